@@ -1,0 +1,256 @@
+// The simulator: what the device library's thread does on a PC. With a display it shows the
+// overlay over a synthetic thermal scene in a window and turns PC keys into key codes; headless it
+// plays a key script, writes PNG snapshots and stops the device, failing the run unless start-up
+// succeeded and every scripted key reached the user interface's key handling.
+#include "key_script.h"
+#include "scene.h"
+#include "standin/standin_control.h"
+#include "standin/standin_internal.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t READY_TIMEOUT_MS = 30000;
+constexpr uint32_t KEYS_SETTLE_TIMEOUT_MS = 3000;
+constexpr uint64_t SNAP_SETTLE_US = 120 * 1000;  // a few display refresh periods
+constexpr uint32_t FRAME_SAMPLE_TIMEOUT_MS = 2000;
+
+struct SimConfig {
+    bool headless = false;
+    std::string script;      // empty: none (window) or the bundled demo (headless)
+    std::string out_dir = "snapshots";
+    std::string trace_path;  // where to write the device trace at the end, if set
+};
+
+struct KeyBinding {
+    SDL_Keycode key;
+    int code;
+    const char *label;
+};
+
+constexpr KeyBinding KEY_MAP[] = {
+    {SDLK_ESCAPE, 1, "Esc        HOME (1)"},      {SDLK_p, 2, "P          POWER (2)"},
+    {SDLK_l, 3, "L          LRF (3)"},            {SDLK_r, 4, "R          RECORD (4)"},
+    {SDLK_s, 5, "S          SHUTTER (5)"},        {SDLK_c, 7, "C          PHOTO (7)"},
+    {SDLK_k, 9, "K          LOCK (9)"},           {SDLK_u, 10, "U          UPGRADE (10)"},
+    {SDLK_LEFT, 11, "Left, Up   PREV (11)"},      {SDLK_UP, 11, nullptr},
+    {SDLK_RIGHT, 12, "Right, Down NEXT (12)"},    {SDLK_DOWN, 12, nullptr},
+    {SDLK_RETURN, 13, "Enter      ENTER (13)"},   {SDLK_BACKSPACE, 14, "Backspace  BACK (14)"},
+    {SDLK_PAGEUP, 15, "Page Up    FAST_PREV (15)"}, {SDLK_PAGEDOWN, 16, "Page Down  FAST_NEXT (16)"},
+};
+
+std::string env_or(const char *name, const std::string &fallback)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::string bundled_demo_script()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? "demo.keys" : (exe.parent_path() / "demo.keys").string();
+}
+
+SimConfig read_config()
+{
+    SimConfig config;
+    const bool no_display = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+    config.headless = env_or("SIGHT_SIM_HEADLESS", no_display ? "1" : "0") != "0";
+    config.script = env_or("SIGHT_SIM_SCRIPT", config.headless ? bundled_demo_script() : "");
+    config.out_dir = env_or("SIGHT_SIM_OUT", config.out_dir);
+    config.trace_path = env_or("SIGHT_SIM_TRACE", "");
+    return config;
+}
+
+void print_key_map()
+{
+    puts("simulator keys:");
+    for (const KeyBinding &binding : KEY_MAP)
+        if (binding.label != nullptr) printf("  %s\n", binding.label);
+    fflush(stdout);
+}
+
+void write_trace(const SimConfig &config)
+{
+    if (config.trace_path.empty()) return;
+    std::ofstream out(config.trace_path);
+    for (const std::string &entry : standin_trace()) out << entry << '\n';
+}
+
+// A failed run still leaves through the system's own exit path; the exit status is changed on the
+// way out, after the system's end-of-process steps ran.
+void exit_status_failed()
+{
+    fflush(nullptr);
+    _exit(1);
+}
+
+void fail_run(const std::string &why)
+{
+    fprintf(stderr, "simulator: FAILED: %s\n", why.c_str());
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(exit_status_failed);
+    }
+}
+
+// Waits until the user interface has handed on every key delivered so far.
+bool wait_keys_handled(uint32_t timeout_ms)
+{
+    if (standin_keys_handled_by_ui() < 0) return true;  // the program does not count them
+    const uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
+    while (standin_keys_handled_by_ui() < standin_keys_delivered()) {
+        if (standin_now_us() >= deadline) return false;
+        standin_sleep_us(5000);
+    }
+    return true;
+}
+
+bool write_snapshot(const SimConfig &config, const std::string &name)
+{
+    std::vector<uint32_t> overlay;
+    if (!standin_sample_frame(overlay, FRAME_SAMPLE_TIMEOUT_MS)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(config.out_dir, ec);
+    const std::string base = config.out_dir + "/" + name;
+    const std::vector<uint32_t> composed = scene_compose(scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT), overlay);
+    const bool ok = png_write_argb((base + ".overlay.png").c_str(), overlay.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT) &&
+                    png_write_argb((base + ".png").c_str(), composed.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+    if (ok) printf("simulator: wrote %s.png and %s.overlay.png\n", base.c_str(), base.c_str());
+    return ok;
+}
+
+// Plays a parsed script; an empty string when every step worked, else what went wrong.
+std::string play(const key_script &script, const SimConfig *config)
+{
+    for (const key_script_step &step : script.steps) {
+        switch (step.what) {
+        case key_script_step::kind::wait:
+            standin_sleep_us(uint64_t(step.value) * 1000u);
+            break;
+        case key_script_step::kind::key:
+            for (int i = 0; i < step.repeat; ++i)
+                if (!standin_press_key(step.value)) return "line " + std::to_string(step.line) + ": no key handler is registered";
+            break;
+        case key_script_step::kind::snap:
+            if (config == nullptr) break;
+            if (!wait_keys_handled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were not handled";
+            standin_sleep_us(SNAP_SETTLE_US);
+            if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
+            break;
+        case key_script_step::kind::stop:
+            return "";
+        }
+    }
+    return "";
+}
+
+void run_headless(const SimConfig &config)
+{
+    const key_script script = key_script_load(config.script);
+    std::string failure;
+    if (!script.error.empty()) {
+        failure = config.script + ": " + script.error;
+    } else if (!standin_wait_ui_ready(READY_TIMEOUT_MS)) {
+        failure = "the user interface never reported ready (start-up failed)";
+    } else {
+        printf("simulator: playing %s\n", config.script.c_str());
+        failure = play(script, &config);
+        if (failure.empty() && !wait_keys_handled(KEYS_SETTLE_TIMEOUT_MS))
+            failure = std::to_string(standin_keys_handled_by_ui()) + " of " + std::to_string(standin_keys_delivered()) +
+                      " scripted keys reached the user interface's key handling";
+    }
+    if (!failure.empty()) fail_run(failure);
+    else printf("simulator: %u keys delivered and handled\n", standin_keys_delivered());
+    write_trace(config);
+    standin_request_stop();
+}
+
+void run_window(const SimConfig &config)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "simulator: no window (%s); running headless\n", SDL_GetError());
+        SimConfig headless = config;
+        headless.headless = true;
+        if (headless.script.empty()) headless.script = bundled_demo_script();
+        run_headless(headless);
+        return;
+    }
+    SDL_Window *window = SDL_CreateWindow("Thermal sight simulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          STANDIN_FRAME_WIDTH * 2 / 3, STANDIN_FRAME_HEIGHT * 2 / 3, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+    SDL_Texture *texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+    const std::vector<uint32_t> scene = scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+    if (!config.script.empty() && !standin_play_script_async(config.script))
+        fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
+
+    std::vector<uint32_t> overlay;
+    for (bool running = true; running;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) running = false;
+            if (event.type != SDL_KEYDOWN) continue;
+            for (const KeyBinding &binding : KEY_MAP)
+                if (binding.key == event.key.keysym.sym) standin_press_key(binding.code);
+        }
+        if (standin_sample_frame(overlay, 100)) {
+            const std::vector<uint32_t> composed = scene_compose(scene, overlay);
+            SDL_UpdateTexture(texture, nullptr, composed.data(), STANDIN_FRAME_WIDTH * 4);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+        }
+        SDL_Delay(33);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    standin_join_script();
+    write_trace(config);
+    standin_request_stop();
+}
+
+}  // namespace
+
+void standin_run_simulator()
+{
+    const SimConfig config = read_config();
+    print_key_map();
+    if (config.headless)
+        run_headless(config);
+    else
+        run_window(config);
+}
+
+bool standin_write_frame_png(const std::string &path, bool over_scene)
+{
+    const std::vector<uint32_t> overlay = standin_frame_copy();
+    if (overlay.empty()) return false;
+    if (!over_scene) return png_write_argb(path.c_str(), overlay.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+    const std::vector<uint32_t> composed = scene_compose(scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT), overlay);
+    return png_write_argb(path.c_str(), composed.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+}
+
+bool standin_play_script_async(const std::string &path)
+{
+    const key_script script = key_script_load(path);
+    if (!script.error.empty()) {
+        fprintf(stderr, "simulator: %s: %s\n", path.c_str(), script.error.c_str());
+        return false;
+    }
+    standin_start_script_thread([script] { return play(script, nullptr).empty(); });
+    return true;
+}

@@ -1,0 +1,6 @@
+// The zeroing menu.
+#pragma once
+
+/** Leaves the zeroing menu; false when it refuses (it then stays open). */
+bool quit_zeroing_menu_checked();
+void gui_zeroing_zoom_val_update(int zoom_x10);

@@ -1,0 +1,143 @@
+// The boot guard, the start-up sequence's first screen and its failure path.
+#include "core/key_dispatch.h"
+#include "core/menu_node.h"
+#include "core/startup.h"
+#include "device/device_wrappers.h"
+#include "liveview/charge_menu.h"
+#include "liveview/start_menu.h"
+#include "standin/standin_control.h"
+#include "testing/ui_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+struct GuardCase {
+    const char *name;
+    int charge_state;  // the device's byte
+    int level;
+    const char *gauge_status;  // fuel gauge file, nullptr: none
+    bool powers_off;
+};
+
+class BootGuard : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(BootGuard, PowersOffOnlyWhenNotChargingAtZeroPercent)
+{
+    const GuardCase &c = GetParam();
+    ui_test_boot();
+    standin_reset();
+    standin_set_battery({c.level, c.charge_state, 1, 1});
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("sight-boot-guard-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    if (c.gauge_status != nullptr) {
+        std::filesystem::create_directories(root / "sys/class/power_supply/cw221X-bat");
+        std::ofstream(root / "sys/class/power_supply/cw221X-bat/status") << c.gauge_status << "\n";
+    }
+    device_sysfs_set_root(root.c_str());
+    testing::internal::CaptureStdout();
+    low_battery_not_power_on();
+    const std::string out = testing::internal::GetCapturedStdout();
+    device_sysfs_set_root(nullptr);
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(standin_trace_contains("app_device_power_off"), c.powers_off);
+    EXPECT_EQ(out.find("The device is not charged and the battery level is 0, device_power_off!!") != std::string::npos,
+              c.powers_off);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BootGuard,
+    ::testing::Values(GuardCase{"ChargingAtZero", 1, 0, nullptr, false},
+                      GuardCase{"OnBatteryWithCharge", 0, 40, nullptr, false},
+                      GuardCase{"OnBatteryEmpty", 0, 0, nullptr, true},
+                      GuardCase{"UnknownStateGaugeSaysCharging", 7, 0, "Charging", false},
+                      GuardCase{"UnknownStateGaugeSaysDischarging", 7, 0, "Discharging", true},
+                      GuardCase{"GaugeFullReadsAsHundredPercent", 9, 0, "Full", false}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui_test_boot();
+        standin_reset();
+        menu_item = nullptr;
+    }
+    void TearDown() override { ui_runtime_consumers_shutdown(); }
+
+    int run_startup()
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int result = ui_features_init();
+        out_ = testing::internal::GetCapturedStdout();
+        err_ = testing::internal::GetCapturedStderr();
+        return result;
+    }
+    std::string out_, err_;
+};
+
+TEST_F(Startup, ComesUpOnTheLiveViewWithKeysOpenAndTellsTheDevice)
+{
+    ASSERT_EQ(run_startup(), 0) << err_;
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_NE(out_.find("goto start_menu"), std::string::npos);
+    EXPECT_EQ(ui_key_dispatch_accepting.load(), 1);
+    EXPECT_NE(ui_key_dispatch_timer_id, nullptr);
+    EXPECT_TRUE(standin_ui_ready());
+    EXPECT_TRUE(standin_trace_contains("app_initUIKeys(handler) = 0"));
+}
+
+TEST_F(Startup, OnTheChargerWithoutBatteryLinkStartsOnTheChargingScreen)
+{
+    standin_set_battery({50, 1, 0, 1});
+    ASSERT_EQ(run_startup(), 0) << err_;
+    EXPECT_EQ(menu_item, &charge_menu);
+    EXPECT_NE(out_.find("goto charge_menu"), std::string::npos);
+}
+
+TEST_F(Startup, AnUnknownBatteryLinkStartsOnTheLiveViewEvenOnTheCharger)
+{
+    standin_set_battery({50, 1, 2, 1});
+    ASSERT_EQ(run_startup(), 0) << err_;
+    EXPECT_EQ(menu_item, &start_menu);
+}
+
+struct FailureCase {
+    const char *name;
+    const char *device_function;
+    const char *message;
+};
+
+class StartupFailure : public Startup, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartupFailure, ShutsTheRuntimeDownAgainAndReportsIt)
+{
+    standin_script_result(GetParam().device_function, 1, 1);
+    EXPECT_EQ(run_startup(), -1);
+    EXPECT_NE(err_.find(GetParam().message), std::string::npos) << err_;
+    EXPECT_EQ(ui_key_dispatch_accepting.load(), 0);
+    EXPECT_EQ(ui_key_dispatch_timer_id, nullptr);
+    EXPECT_FALSE(standin_ui_ready());
+    EXPECT_EQ(menu_item, &start_menu) << "the first screen stays shown";
+    EXPECT_FALSE(standin_press_key(12) && ui_key_dispatch_accepting.load() != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StartupFailure,
+    ::testing::Values(FailureCase{"KeyRegistration", "app_initUIKeys", "app_initUIKeys failed\n"},
+                      FailureCase{"ReadySignal", "app_ui_ready_sem_post", "UI ready notification failed\n"}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
+
+TEST_F(Startup, AKeyRegistrationFailureNeverTellsTheDeviceItIsReady)
+{
+    standin_script_result("app_initUIKeys", 1, 1);
+    run_startup();
+    EXPECT_FALSE(standin_trace_contains("app_ui_ready_sem_post"));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The system's one monotonic clock and the toolkit tick built on it.
+#include "ui_clock.h"
+
+#include "ui_tick.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+struct VirtualClock {
+    std::atomic<bool> active{false};
+    std::atomic<uint64_t> now_us{0};
+    std::mutex lock;  // guards everything below
+    std::thread::id driver;
+    std::multiset<uint64_t> deadlines;  // of the threads waiting in a virtual sleep
+    std::condition_variable advanced;   // time moved on
+    std::condition_variable woke;       // a sleeper left its sleep
+};
+
+VirtualClock g_virtual;
+
+struct TickState {
+    std::once_flag started;
+    uint64_t start_ms = 0;  // written once, under `started`
+};
+
+TickState g_tick;
+
+uint64_t real_now_us()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+uint64_t real_now_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+}  // namespace
+
+uint64_t ui_clock_now_us()
+{
+    if (g_virtual.active.load(std::memory_order_acquire)) return g_virtual.now_us.load(std::memory_order_acquire);
+    return real_now_us();
+}
+
+uint64_t ui_clock_now_ms()
+{
+    if (g_virtual.active.load(std::memory_order_acquire)) return g_virtual.now_us.load(std::memory_order_acquire) / 1000u;
+    return real_now_ms();
+}
+
+void ui_clock_sleep_us(uint64_t duration_us)
+{
+    if (!g_virtual.active.load(std::memory_order_acquire)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(duration_us));
+        return;
+    }
+    std::unique_lock lock(g_virtual.lock);
+    if (std::this_thread::get_id() == g_virtual.driver) {
+        lock.unlock();
+        ui_clock_advance_us(duration_us);
+        return;
+    }
+    const uint64_t deadline = g_virtual.now_us.load(std::memory_order_acquire) + duration_us;
+    const auto mine = g_virtual.deadlines.insert(deadline);
+    g_virtual.advanced.wait(lock, [&] {
+        return !g_virtual.active.load(std::memory_order_acquire) ||
+               g_virtual.now_us.load(std::memory_order_acquire) >= deadline;
+    });
+    g_virtual.deadlines.erase(mine);
+    g_virtual.woke.notify_all();
+}
+
+void ui_clock_use_virtual(uint64_t start_us)
+{
+    std::lock_guard lock(g_virtual.lock);
+    g_virtual.driver = std::this_thread::get_id();
+    g_virtual.now_us.store(start_us, std::memory_order_release);
+    g_virtual.active.store(true, std::memory_order_release);
+}
+
+void ui_clock_use_real()
+{
+    {
+        std::lock_guard lock(g_virtual.lock);
+        g_virtual.active.store(false, std::memory_order_release);
+    }
+    g_virtual.advanced.notify_all();
+    g_virtual.woke.notify_all();
+}
+
+// Moving time on also waits until every sleeper whose deadline has passed is awake again, so that
+// virtual time never runs ahead of threads that should have acted at an earlier moment.
+void ui_clock_advance_us(uint64_t delta_us)
+{
+    std::unique_lock lock(g_virtual.lock);
+    const uint64_t now = g_virtual.now_us.fetch_add(delta_us, std::memory_order_acq_rel) + delta_us;
+    g_virtual.advanced.notify_all();
+    g_virtual.woke.wait(lock, [&] {
+        return !g_virtual.active.load(std::memory_order_acquire) || g_virtual.deadlines.empty() ||
+               *g_virtual.deadlines.begin() > now;
+    });
+}
+
+int ui_clock_sleeping_threads()
+{
+    std::lock_guard lock(g_virtual.lock);
+    return static_cast<int>(g_virtual.deadlines.size());
+}
+
+bool ui_clock_is_virtual() { return g_virtual.active.load(std::memory_order_acquire); }
+
+extern "C" uint32_t custom_tick_get(void)
+{
+    const uint64_t now_ms = ui_clock_now_ms();
+    std::call_once(g_tick.started, [now_ms] { g_tick.start_ms = now_ms; });
+    return static_cast<uint32_t>(now_ms - g_tick.start_ms);
+}

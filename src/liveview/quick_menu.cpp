@@ -1,0 +1,5 @@
+// The quick menu.
+#include "quick_menu.h"
+
+bool quick_menu_is_active() { return false; }  // placeholder
+void quit_quick_menu() {}                      // placeholder

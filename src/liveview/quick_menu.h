@@ -1,0 +1,7 @@
+// The quick menu over the live view.
+#pragma once
+
+/** True while the quick menu is shown. */
+bool quick_menu_is_active();
+/** Leaves the quick menu (moves `menu_item` itself, or stays open when it refuses). */
+void quit_quick_menu();

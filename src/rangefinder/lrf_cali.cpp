@@ -1,0 +1,11 @@
+// Laser-cursor calibration.
+// placeholder: nodes without handlers until the calibration is built.
+#include "lrf_cali.h"
+
+menu_node lrf_cali_menu = {};
+menu_node lrf_x_select_menu = {};
+menu_node lrf_y_select_menu = {};
+menu_node lrf_x_adjust = {};
+menu_node lrf_y_adjust = {};
+
+bool quit_lrf_set_menu() { return true; }

@@ -1,0 +1,13 @@
+// Laser-cursor calibration.
+#pragma once
+
+#include "core/menu_node.h"
+
+extern menu_node lrf_cali_menu;
+extern menu_node lrf_x_select_menu;
+extern menu_node lrf_y_select_menu;
+extern menu_node lrf_x_adjust;
+extern menu_node lrf_y_adjust;
+
+/** Leaves the calibration; false when it cannot be left. */
+bool quit_lrf_set_menu();

@@ -1,0 +1,439 @@
+// The device stand-in: the device library's functions over a simulated device. Every call is
+// traced; results can be scripted per function; the simulated state answers the rest.
+#include "standin_control.h"
+#include "standin_internal.h"
+
+#include "device/device_lib.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <thread>
+
+// Counted by the program's key dispatcher when it has one (the real device library knows no such
+// thing; the simulator uses it to prove that its keys arrived).
+extern "C" __attribute__((weak)) std::atomic<uint32_t> ui_key_dispatch_handled;
+
+namespace {
+
+struct ScriptedResult {
+    int remaining;  // -1: every call
+    uint8_t result;
+};
+
+struct FrameRequest {
+    std::vector<uint32_t> *dest = nullptr;
+    bool done = false;
+    bool ok = false;
+};
+
+struct Device {
+    std::mutex lock;  // guards everything below that is not atomic
+    std::vector<std::string> trace;
+    std::string last_entry;  // the last entry as recorded, before its repeat count
+    uint32_t last_repeats = 0;
+    std::map<std::string, ScriptedResult, std::less<>> scripted;
+    standin_battery battery;
+    app_ui_key_handler key_handler = nullptr;
+    bool idle = false;
+    bool ready = false;
+    std::condition_variable changed;  // ready, stop, frame requests
+    FrameRequest *frame_request = nullptr;
+    std::thread script_thread;
+    bool script_ok = false;
+
+    std::atomic<uint8_t> loop_stopped{0};
+    std::atomic<uint32_t> keys_delivered{0};
+    std::atomic<uint64_t (*)()> now_us{nullptr};
+    std::atomic<void (*)(uint64_t)> sleep_us{nullptr};
+};
+
+Device &device()
+{
+    static Device instance;
+    return instance;
+}
+
+std::vector<uint32_t> &frame_storage()
+{
+    static std::vector<uint32_t> frame(static_cast<size_t>(STANDIN_FRAME_WIDTH) * STANDIN_FRAME_HEIGHT, 0);
+    return frame;
+}
+
+uint64_t real_now_us()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+void real_sleep_us(uint64_t duration_us) { std::this_thread::sleep_for(std::chrono::microseconds(duration_us)); }
+
+// Traces a call and answers it with its scripted result when one is due, else with `normal`.
+uint8_t answer(const char *function, const std::string &args, uint8_t normal)
+{
+    uint8_t result = normal;
+    standin_scripted_result(function, result);
+    standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
+    return result;
+}
+
+void serve_frame_request_locked(Device &d)
+{
+    if (d.frame_request == nullptr) return;
+    FrameRequest &request = *d.frame_request;
+    if (ui_vir_buff != nullptr) {
+        request.dest->assign(ui_vir_buff, ui_vir_buff + frame_storage().size());
+        request.ok = true;
+    }
+    request.done = true;
+    d.frame_request = nullptr;
+    d.changed.notify_all();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Objects shared with the program.
+
+extern "C" {
+uint32_t *ui_vir_buff = frame_storage().data();
+void *ircmd_handle = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Internal helpers.
+
+void standin_record(const std::string &entry)
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    if (!d.trace.empty() && entry == d.last_entry) {
+        d.trace.back() = entry + " x" + std::to_string(++d.last_repeats);
+        return;
+    }
+    d.last_entry = entry;
+    d.last_repeats = 1;
+    d.trace.push_back(entry);
+}
+
+bool standin_scripted_result(const char *function, uint8_t &result)
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    auto it = d.scripted.find(function);
+    if (it == d.scripted.end()) return false;
+    result = it->second.result;
+    if (it->second.remaining > 0 && --it->second.remaining == 0) d.scripted.erase(it);
+    return true;
+}
+
+bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms)
+{
+    Device &d = device();
+    FrameRequest request;
+    request.dest = &out;
+    std::unique_lock lock(d.lock);
+    d.frame_request = &request;
+    const bool served = d.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return request.done; });
+    if (!served) d.frame_request = nullptr;
+    return served && request.ok;
+}
+
+bool standin_is_idle()
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    return d.idle;
+}
+
+void standin_wait_for_stop()
+{
+    Device &d = device();
+    std::unique_lock lock(d.lock);
+    d.changed.wait(lock, [&] {
+        return d.loop_stopped.load() != 0 || module_get.load(std::memory_order_acquire) == 1;
+    });
+}
+
+void standin_start_script_thread(std::function<bool()> body)
+{
+    Device &d = device();
+    if (d.script_thread.joinable()) d.script_thread.join();
+    d.script_thread = std::thread([&d, body = std::move(body)] {
+        const bool ok = body();
+        std::lock_guard lock(d.lock);
+        d.script_ok = ok;
+    });
+}
+
+bool standin_join_script()
+{
+    Device &d = device();
+    if (d.script_thread.joinable()) d.script_thread.join();
+    std::lock_guard lock(d.lock);
+    return d.script_ok;
+}
+
+int64_t standin_keys_handled_by_ui()
+{
+    if (&ui_key_dispatch_handled == nullptr) return -1;
+    return ui_key_dispatch_handled.load(std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control.
+
+void standin_reset()
+{
+    Device &d = device();
+    if (d.script_thread.joinable()) d.script_thread.join();
+    std::lock_guard lock(d.lock);
+    d.trace.clear();
+    d.last_entry.clear();
+    d.last_repeats = 0;
+    d.scripted.clear();
+    d.battery = standin_battery{};
+    d.key_handler = nullptr;
+    d.ready = false;
+    d.frame_request = nullptr;
+    d.loop_stopped.store(0);
+    d.keys_delivered.store(0);
+    std::fill(frame_storage().begin(), frame_storage().end(), 0u);
+    ui_vir_buff = frame_storage().data();
+}
+
+void standin_set_idle(bool idle)
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    d.idle = idle;
+}
+
+void standin_script_result(const std::string &function, int count, uint8_t result)
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    if (count == 0) {
+        d.scripted.erase(function);
+        return;
+    }
+    d.scripted[function] = ScriptedResult{count, result};
+}
+
+std::vector<std::string> standin_trace()
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    return d.trace;
+}
+
+void standin_trace_clear()
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    d.trace.clear();
+    d.last_entry.clear();
+    d.last_repeats = 0;
+}
+
+bool standin_trace_contains(const std::string &prefix)
+{
+    for (const std::string &entry : standin_trace())
+        if (entry.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+void standin_set_battery(const standin_battery &battery)
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    d.battery = battery;
+}
+
+void standin_set_frame_present(bool present) { ui_vir_buff = present ? frame_storage().data() : nullptr; }
+
+std::vector<uint32_t> standin_frame_copy()
+{
+    if (ui_vir_buff == nullptr) return {};
+    return std::vector<uint32_t>(ui_vir_buff, ui_vir_buff + frame_storage().size());
+}
+
+bool standin_press_key(int key_code)
+{
+    Device &d = device();
+    app_ui_key_handler handler = nullptr;
+    {
+        std::lock_guard lock(d.lock);
+        handler = d.key_handler;
+    }
+    if (handler == nullptr) return false;
+    d.keys_delivered.fetch_add(1);
+    handler(key_code);
+    return true;
+}
+
+uint32_t standin_keys_delivered() { return device().keys_delivered.load(); }
+
+void standin_request_stop()
+{
+    Device &d = device();
+    {
+        std::lock_guard lock(d.lock);
+        d.loop_stopped.store(1);
+    }
+    d.changed.notify_all();
+}
+
+void standin_set_module_get(uint8_t value)
+{
+    Device &d = device();
+    {
+        std::lock_guard lock(d.lock);
+        module_get.store(value, std::memory_order_release);
+    }
+    d.changed.notify_all();
+}
+
+bool standin_ui_ready()
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    return d.ready;
+}
+
+bool standin_wait_ui_ready(uint32_t timeout_ms)
+{
+    const uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
+    while (!standin_ui_ready()) {
+        if (standin_now_us() >= deadline) return false;
+        standin_sleep_us(5000);
+    }
+    return true;
+}
+
+void standin_set_clock(uint64_t (*now_us)(), void (*sleep_us)(uint64_t))
+{
+    device().now_us.store(now_us);
+    device().sleep_us.store(sleep_us);
+}
+
+uint64_t standin_now_us()
+{
+    auto now = device().now_us.load();
+    return now != nullptr ? now() : real_now_us();
+}
+
+void standin_sleep_us(uint64_t duration_us)
+{
+    auto sleep = device().sleep_us.load();
+    if (sleep != nullptr)
+        sleep(duration_us);
+    else
+        real_sleep_us(duration_us);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The device library's functions.
+
+extern "C" {
+
+void *app_init(void *)
+{
+    standin_record("app_init()");
+    if (standin_is_idle())
+        standin_wait_for_stop();
+    else
+        standin_run_simulator();
+    return nullptr;
+}
+
+uint8_t app_thread_loop_state_get(void)
+{
+    Device &d = device();
+    uint8_t stopped = 0;
+    {
+        // The user-interface thread polls this between two toolkit runs: the one moment the
+        // overlay frame is complete and nobody writes it, so frame samples are taken here.
+        std::lock_guard lock(d.lock);
+        serve_frame_request_locked(d);
+        stopped = d.loop_stopped.load();
+    }
+    return answer(__func__, "", stopped);
+}
+
+uint8_t app_initUIKeys(app_ui_key_handler handler)
+{
+    const uint8_t result = answer(__func__, handler != nullptr ? "handler" : "NULL", 0);
+    if (result == 0) {
+        Device &d = device();
+        std::lock_guard lock(d.lock);
+        d.key_handler = handler;
+    }
+    return result;
+}
+
+uint8_t app_ui_ready_sem_post(void)
+{
+    const uint8_t result = answer(__func__, "", 0);
+    if (result == 0) {
+        Device &d = device();
+        {
+            std::lock_guard lock(d.lock);
+            d.ready = true;
+        }
+        d.changed.notify_all();
+    }
+    return result;
+}
+
+uint8_t app_device_power_off(void) { return answer(__func__, "", 0); }
+
+uint8_t app_get_battery_charge_state(void)
+{
+    Device &d = device();
+    uint8_t state = 0;
+    {
+        std::lock_guard lock(d.lock);
+        state = static_cast<uint8_t>(d.battery.charge_state);
+    }
+    return answer(__func__, "", state);
+}
+
+uint8_t app_get_battery_level(void)
+{
+    Device &d = device();
+    uint8_t level = 0;
+    {
+        std::lock_guard lock(d.lock);
+        level = static_cast<uint8_t>(d.battery.level_pct);
+    }
+    return answer(__func__, "", level);
+}
+
+uint8_t app_get_battery_present_state(void)
+{
+    Device &d = device();
+    uint8_t present = 0;
+    {
+        std::lock_guard lock(d.lock);
+        present = static_cast<uint8_t>(d.battery.present);
+    }
+    return answer(__func__, "", present);
+}
+
+uint8_t app_get_battery_linked_state(void)
+{
+    Device &d = device();
+    uint8_t linked = 0;
+    {
+        std::lock_guard lock(d.lock);
+        linked = static_cast<uint8_t>(d.battery.linked);
+    }
+    return answer(__func__, "", linked);
+}
+
+}  // extern "C"

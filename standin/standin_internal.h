@@ -1,0 +1,37 @@
+// Shared state of the device stand-in between its device functions and its simulator.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr int STANDIN_FRAME_WIDTH = 1344;
+inline constexpr int STANDIN_FRAME_HEIGHT = 1080;
+
+/** Records one device call in the trace. */
+void standin_record(const std::string &entry);
+
+/** Applies a scripted result to a call of `function`: true (and `result` set) when one is due. */
+bool standin_scripted_result(const char *function, uint8_t &result);
+
+/** Asks the user-interface thread to copy the overlay frame at its next loop turn (the device
+ *  library's stop-state poll, which runs between two toolkit runs) and waits up to `timeout_ms`.
+ *  False on time-out or without a frame. Device-side threads only. */
+bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms);
+
+/** True when the stand-in is configured to stay idle on its thread. */
+bool standin_is_idle();
+
+/** Blocks until the device side is asked to stop (idle mode). */
+void standin_wait_for_stop();
+
+/** The simulator's body, run on the device library's thread by `app_init`. */
+void standin_run_simulator();
+
+/** Runs `body` on the stand-in's script thread (joining a finished one first); its result is what
+ *  standin_join_script returns. */
+void standin_start_script_thread(std::function<bool()> body);
+
+/** Keys the dispatcher has handed on since start, when the program counts them; -1 otherwise. */
+int64_t standin_keys_handled_by_ui();

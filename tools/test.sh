@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs every test of one configuration: release (default),
+# asan or tsan.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+config="${1:-release}"
+"$root/tools/install-deps.sh"
+"$root/tools/build.sh" "$config"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+ctest --test-dir "$root/build/$config" --output-on-failure -j "$(nproc)"
