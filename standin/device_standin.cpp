@@ -51,15 +51,18 @@ struct Device {
     std::atomic<void (*)(uint64_t)> sleep_us{nullptr};
 };
 
+// The device outlives every thread that may still touch it while the process exits, so it is
+// never destroyed.
 Device &device()
 {
-    static Device instance;
+    static Device &instance = *new Device;
     return instance;
 }
 
 std::vector<uint32_t> &frame_storage()
 {
-    static std::vector<uint32_t> frame(static_cast<size_t>(STANDIN_FRAME_WIDTH) * STANDIN_FRAME_HEIGHT, 0);
+    static std::vector<uint32_t> &frame =
+        *new std::vector<uint32_t>(static_cast<size_t>(STANDIN_FRAME_WIDTH) * STANDIN_FRAME_HEIGHT, 0);
     return frame;
 }
 
