@@ -130,8 +130,9 @@ bool write_snapshot(const SimConfig &config, const std::string &name)
     return ok;
 }
 
-// Plays a parsed script; an empty string when every step worked, else what went wrong.
-std::string play(const key_script &script, const SimConfig *config)
+// Plays a parsed script; an empty string when every step worked, else what went wrong. An
+// explicit `stop` sets *stopped.
+std::string play(const key_script &script, const SimConfig *config, bool *stopped = nullptr)
 {
     for (const key_script_step &step : script.steps) {
         switch (step.what) {
@@ -149,6 +150,7 @@ std::string play(const key_script &script, const SimConfig *config)
             if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
             break;
         case key_script_step::kind::stop:
+            if (stopped != nullptr) *stopped = true;
             return "";
         }
     }
@@ -197,7 +199,7 @@ void run_window(const SimConfig &config)
         fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
 
     std::vector<uint32_t> overlay;
-    for (bool running = true; running;) {
+    for (bool running = true; running && !standin_stop_requested();) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
@@ -251,6 +253,15 @@ bool standin_play_script_async(const std::string &path)
         fprintf(stderr, "simulator: %s: %s\n", path.c_str(), script.error.c_str());
         return false;
     }
-    standin_start_script_thread([script] { return play(script, nullptr).empty(); });
+    standin_start_script_thread([script, path] {
+        if (!standin_wait_ui_ready(READY_TIMEOUT_MS)) {
+            fprintf(stderr, "simulator: %s not played: the user interface never reported ready\n", path.c_str());
+            return false;
+        }
+        bool stopped = false;
+        const bool ok = play(script, nullptr, &stopped).empty();
+        if (stopped) standin_request_stop();  // a window closes when its script says stop
+        return ok;
+    });
     return true;
 }

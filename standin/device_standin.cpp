@@ -146,6 +146,8 @@ bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms)
     return served && request.ok;
 }
 
+bool standin_stop_requested() { return device().loop_stopped.load() != 0; }
+
 bool standin_is_idle()
 {
     Device &d = device();

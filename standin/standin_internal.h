@@ -20,6 +20,9 @@ bool standin_scripted_result(const char *function, uint8_t &result);
  *  False on time-out or without a frame. Device-side threads only. */
 bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms);
 
+/** True once the device side was asked to stop. */
+bool standin_stop_requested();
+
 /** True when the stand-in is configured to stay idle on its thread. */
 bool standin_is_idle();
 
