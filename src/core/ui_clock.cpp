@@ -18,11 +18,36 @@ struct VirtualClock {
     std::mutex lock;  // guards everything below
     std::thread::id driver;
     std::multiset<uint64_t> deadlines;  // of the threads waiting in a virtual sleep
+    int running = 0;                    // threads woken from a sleep that have not slept again
     std::condition_variable advanced;   // time moved on
-    std::condition_variable woke;       // a sleeper left its sleep
+    std::condition_variable woke;       // a sleeper left its sleep, slept again or ended
 };
 
 VirtualClock g_virtual;
+
+// How long the driver waits, in real time, for a woken thread to sleep again before moving time
+// on regardless (a thread may block on something else than the clock).
+constexpr auto RUNNING_GRACE = std::chrono::milliseconds(100);
+
+// Marks a thread that woke from a virtual sleep and has not slept again; the mark goes when the
+// thread sleeps again or ends.
+struct WokenMark {
+    bool set = false;
+    void clear_locked()
+    {
+        if (!set) return;
+        set = false;
+        --g_virtual.running;
+        g_virtual.woke.notify_all();
+    }
+    ~WokenMark()
+    {
+        std::lock_guard lock(g_virtual.lock);
+        clear_locked();
+    }
+};
+
+thread_local WokenMark t_woken;
 
 struct TickState {
     std::once_flag started;
@@ -71,6 +96,7 @@ void ui_clock_sleep_us(uint64_t duration_us)
         ui_clock_advance_us(duration_us);
         return;
     }
+    t_woken.clear_locked();
     const uint64_t deadline = g_virtual.now_us.load(std::memory_order_acquire) + duration_us;
     const auto mine = g_virtual.deadlines.insert(deadline);
     g_virtual.advanced.wait(lock, [&] {
@@ -78,6 +104,10 @@ void ui_clock_sleep_us(uint64_t duration_us)
                g_virtual.now_us.load(std::memory_order_acquire) >= deadline;
     });
     g_virtual.deadlines.erase(mine);
+    if (g_virtual.active.load(std::memory_order_acquire)) {
+        t_woken.set = true;
+        ++g_virtual.running;
+    }
     g_virtual.woke.notify_all();
 }
 
@@ -99,8 +129,9 @@ void ui_clock_use_real()
     g_virtual.woke.notify_all();
 }
 
-// Moving time on also waits until every sleeper whose deadline has passed is awake again, so that
-// virtual time never runs ahead of threads that should have acted at an earlier moment.
+// Moving time on also waits until every sleeper whose deadline has passed is awake again and has
+// done its work up to its next sleep (or its end), so that virtual time never runs ahead of
+// threads that should have acted at an earlier moment.
 void ui_clock_advance_us(uint64_t delta_us)
 {
     std::unique_lock lock(g_virtual.lock);
@@ -109,6 +140,9 @@ void ui_clock_advance_us(uint64_t delta_us)
     g_virtual.woke.wait(lock, [&] {
         return !g_virtual.active.load(std::memory_order_acquire) || g_virtual.deadlines.empty() ||
                *g_virtual.deadlines.begin() > now;
+    });
+    g_virtual.woke.wait_for(lock, RUNNING_GRACE, [&] {
+        return !g_virtual.active.load(std::memory_order_acquire) || g_virtual.running == 0;
     });
 }
 
