@@ -61,8 +61,8 @@ struct device_args {
 
 FILE *log_stream() { return state.log != nullptr ? state.log : stdout; }
 
-// Hundredths, halves away from zero.
-double r2(double x) { return std::round(100.0 * x) / 100.0; }
+// Hundredths, halves away from zero; a tiny negative value becomes 0, never -0 (shown as "-0.00").
+double r2(double x) { return std::round(100.0 * x) / 100.0 + 0.0; }
 
 cebc_input make_cebc_input(bool atmosphere_on, int drag_model, const device_args &a)
 {
