@@ -2,12 +2,13 @@
 // drag functions and the drag deceleration of the bullet.
 #include "ballistic_solver_internal.h"
 
+#include <array>
 #include <cmath>
 
 namespace cebc_internal {
 
 // Mach number, drag coefficient.
-const drag_table_row g1_table[G1_TABLE_ROWS] = {
+constexpr drag_table_row g1_table[G1_TABLE_ROWS] = {
     {0.00, 0.2629}, {0.05, 0.2558}, {0.10, 0.2487}, {0.15, 0.2413}, {0.20, 0.2344}, {0.25, 0.2278},
     {0.30, 0.2214}, {0.35, 0.2155}, {0.40, 0.2104}, {0.45, 0.2061}, {0.50, 0.2032}, {0.55, 0.2020},
     {0.60, 0.2034},
@@ -27,7 +28,7 @@ const drag_table_row g1_table[G1_TABLE_ROWS] = {
     {4.2, 0.4998}, {4.4, 0.4995}, {4.6, 0.4992}, {4.8, 0.4990}, {5.0, 0.4988},
 };
 
-const drag_table_row g7_table[G7_TABLE_ROWS] = {
+constexpr drag_table_row g7_table[G7_TABLE_ROWS] = {
     {0.00, 0.1198}, {0.05, 0.1197}, {0.10, 0.1196}, {0.15, 0.1194}, {0.20, 0.1193}, {0.25, 0.1194},
     {0.30, 0.1194}, {0.35, 0.1194}, {0.40, 0.1193}, {0.45, 0.1193}, {0.50, 0.1194}, {0.55, 0.1193},
     {0.60, 0.1194}, {0.65, 0.1197}, {0.70, 0.1202},
@@ -116,6 +117,35 @@ void standard_air(const cebc_atmosphere &a, cebc_context &c)
 
 bool positive_finite(double v) { return std::isfinite(v) && v > 0.0; }
 
+// Slope of each interval of a drag table, so that a lookup multiplies instead of divides.
+template <size_t N>
+constexpr std::array<double, N - 1> interval_slopes(const drag_table_row (&table)[N])
+{
+    std::array<double, N - 1> slopes{};
+    for (size_t i = 0; i + 1 < N; ++i) slopes[i] = (table[i + 1].cd - table[i].cd) / (table[i + 1].mach - table[i].mach);
+    return slopes;
+}
+constexpr auto G1_SLOPES = interval_slopes(g1_table);
+constexpr auto G7_SLOPES = interval_slopes(g7_table);
+
+// The interval lo with M(lo) < mach <= M(lo + 1), for mach strictly inside the table: the one the
+// bisection ends on. The Mach number creeps between calls, so the last interval is tried first.
+size_t interval_of(const drag_table_row *table, size_t rows, double mach, size_t hint)
+{
+    if (hint + 1 < rows && table[hint].mach < mach && mach <= table[hint + 1].mach) return hint;
+    size_t lo = 0;
+    size_t hi = rows - 1;
+    while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (table[mid].mach >= mach) {
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return lo;
+}
+
 }  // namespace
 
 int make_context(const cebc_input *input, cebc_context *context)
@@ -139,6 +169,18 @@ int make_context(const cebc_input *input, cebc_context *context)
     const double radius_m = p.diameter_m * 0.5;
     c.drag_factor = c.air_density * 0.5 * form_factor * (PI * radius_m * radius_m) / p.mass_kg;
 
+    if (input->drag_model == CEBC_DRAG_G7) {
+        c.drag_table = g7_table;
+        c.drag_slopes = G7_SLOPES.data();
+        c.drag_rows = G7_TABLE_ROWS;
+    } else {
+        c.drag_table = g1_table;
+        c.drag_slopes = G1_SLOPES.data();
+        c.drag_rows = G1_TABLE_ROWS;
+    }
+    c.drag_row_hint = 0;
+    c.inverse_speed_of_sound = 1.0 / c.speed_of_sound_mps;
+
     if (input->slope_method == CEBC_SLOPE_ROTATED_GRAVITY) {
         c.gravity_x = -GRAVITY_MPS2 * std::sin(input->slope_rad);
         c.gravity_y = -GRAVITY_MPS2 * std::cos(input->slope_rad);
@@ -154,26 +196,30 @@ double interpolate_cd_table(const drag_table_row *table, size_t rows, double mac
 {
     if (mach <= table[0].mach) return table[0].cd;
     if (mach >= table[rows - 1].mach) return table[rows - 1].cd;
-    size_t lo = 0;
-    size_t hi = rows - 1;
-    while (hi - lo > 1) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (table[mid].mach >= mach) {
-            hi = mid;
-        } else {
-            lo = mid;
-        }
-    }
-    return table[lo].cd + (table[hi].cd - table[lo].cd) * (mach - table[lo].mach) / (table[hi].mach - table[lo].mach);
+    const size_t lo = interval_of(table, rows, mach, 0);
+    const drag_table_row &a = table[lo];
+    const drag_table_row &b = table[lo + 1];
+    return a.cd + (b.cd - a.cd) * (mach - a.mach) / (b.mach - a.mach);
 }
 
 double drag_deceleration(const cebc_context &context, double v_mps)
 {
     if (v_mps < AT_REST_MPS) return 0.0;
-    double mach = v_mps / context.speed_of_sound_mps;
+    double mach = v_mps * context.inverse_speed_of_sound;
     if (mach < MIN_MACH) mach = MIN_MACH;
-    const double cd = context.input->drag_model == CEBC_DRAG_G7 ? interpolate_cd_table(g7_table, G7_TABLE_ROWS, mach)
-                                                                : interpolate_cd_table(g1_table, G1_TABLE_ROWS, mach);
+    // interpolate_cd_table with the interval's slope precomputed.
+    const drag_table_row *table = context.drag_table;
+    const size_t rows = context.drag_rows;
+    double cd = 0.0;
+    if (mach <= table[0].mach) {
+        cd = table[0].cd;
+    } else if (mach >= table[rows - 1].mach) {
+        cd = table[rows - 1].cd;
+    } else {
+        const size_t lo = interval_of(table, rows, mach, context.drag_row_hint);
+        context.drag_row_hint = lo;
+        cd = table[lo].cd + context.drag_slopes[lo] * (mach - table[lo].mach);
+    }
     return context.drag_factor * v_mps * v_mps * cd;
 }
 

@@ -8,6 +8,12 @@
 
 namespace cebc_internal {
 
+/** One point of a standard drag function. */
+struct drag_table_row {
+    double mach;
+    double cd;
+};
+
 /** Working record of one operation, built anew by make_context; refers to the caller's input. */
 struct cebc_context {
     const cebc_input *input;
@@ -20,12 +26,13 @@ struct cebc_context {
     double drag_factor;  // drag deceleration = drag_factor x v² x Cd
     double gravity_x;    // m/s²
     double gravity_y;
-};
-
-/** One point of a standard drag function. */
-struct drag_table_row {
-    double mach;
-    double cd;
+    double inverse_speed_of_sound;
+    const drag_table_row *drag_table;  // the table of the input's drag model
+    const double *drag_slopes;         // and the slope of each of its intervals
+    size_t drag_rows;
+    // The table interval of the last lookup, nearly always the next one's too. Only the
+    // operation that owns the context changes it.
+    mutable size_t drag_row_hint;
 };
 
 inline constexpr size_t G1_TABLE_ROWS = 79;
@@ -41,7 +48,9 @@ int make_context(const cebc_input *input, cebc_context *context);
  *  at least 1 and the table sorted by Mach. */
 double interpolate_cd_table(const drag_table_row *table, size_t rows, double mach);
 
-/** The magnitude of the drag deceleration (m/s²) at speed `v_mps`; 0 at rest. */
+
+/** The magnitude of the drag deceleration (m/s²) at speed `v_mps`; 0 at rest. The drag
+ *  coefficient is that of interpolate_cd_table to the last bit or two. */
 double drag_deceleration(const cebc_context &context, double v_mps);
 
 /** Integrated state of the bullet in the solver's frame. */

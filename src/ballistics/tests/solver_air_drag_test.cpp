@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace cebc_internal;
 
@@ -143,6 +145,31 @@ TEST(SolverDrag, DecelerationFollowsTheModelAndVanishesAtRest)
     ASSERT_EQ(make_context(&in, &c), CEBC_OK);
     const double cd7 = interpolate_cd_table(g7_table, G7_TABLE_ROWS, v / c.speed_of_sound_mps);
     EXPECT_NEAR(drag_deceleration(c, v), expected / cd * cd7, expected * 1e-12);
+}
+
+TEST(SolverDrag, RememberedIntervalNeverChangesTheCoefficient)
+{
+    for (uint32_t model : {CEBC_DRAG_G1, CEBC_DRAG_G7}) {
+        SCOPED_TRACE(model);
+        cebc_input in;
+        cebc_default_input(&in);
+        in.drag_model = in.projectile.bc_model = model;
+        cebc_context c{};
+        ASSERT_EQ(make_context(&in, &c), CEBC_OK);
+        const drag_table_row *table = model == CEBC_DRAG_G7 ? g7_table : g1_table;
+        const size_t rows = model == CEBC_DRAG_G7 ? G7_TABLE_ROWS : G1_TABLE_ROWS;
+        // Creeping down as a bullet slows, then jumping about, exact rows included.
+        std::vector<double> speeds;
+        for (double v = 1900.0; v > 1.0; v *= 0.997) speeds.push_back(v);
+        for (double mach : {0.3, 4.5, 1.0, 1.45, 0.65, 2.0, 0.98, 5.0, 0.0005, 1.2}) {
+            speeds.push_back(mach * c.speed_of_sound_mps);
+        }
+        for (double v : speeds) {
+            const double mach = std::max(v / c.speed_of_sound_mps, 0.001);
+            const double cd = drag_deceleration(c, v) / (c.drag_factor * v * v);
+            ASSERT_NEAR(cd, interpolate_cd_table(table, rows, mach), 1e-12) << "at Mach " << mach;
+        }
+    }
 }
 
 }  // namespace
