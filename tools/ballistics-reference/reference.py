@@ -9,6 +9,7 @@ the trajectory that the sight's impact-table build computes (zero search, then 0
 import argparse
 import csv
 import json
+import logging
 import math
 import statistics
 import subprocess
@@ -19,6 +20,8 @@ from pathlib import Path
 import py_ballisticcalc as pbc
 from py_ballisticcalc import (Ammo, Atmo, Calculator, Distance, DragModel, Pressure, Shot, TableG1, TableG7,
                               Temperature, Velocity, Weapon, Weight)
+
+pbc.log.setLevel(logging.WARNING)
 
 MOA_PER_RAD = 10800.0 / math.pi
 RANGES_M = [50 * i for i in range(1, 11)]
@@ -117,14 +120,18 @@ def bench_seconds(bench, name_filter):
 def speed(bench, repeats):
     cases = [("default profile", LOADS[-1], "BM_ImpactTableBuild/default_profile$"),
              ("slow transonic load", LOADS[2], "BM_ImpactTableBuild/slow_transonic$")]
-    engines = [name for name in ("rk4_engine", "cythonized_rk4_engine") if _engine_available(name)]
+    # Their RK4 steps 2.5 ms by default; a multiplier of 0.2 gives our 0.5 ms step.
+    setups = [(engine, config, label) for engine in ("python+rk4", "cython+rk4") if _engine_available(engine)
+              for config, label in ((None, "its 2.5 ms step"), ({"cStepMultiplier": 0.2}, "our 0.5 ms step"))]
     for label, load, bench_name in cases:
         ours = bench_seconds(bench, bench_name) if bench else None
-        for engine in engines:
-            theirs = time_build(Calculator(engine=engine), load, repeats)
-            line = f"{label}: py-ballisticcalc {engine} {theirs * 1e3:.1f} ms"
+        if ours:
+            print(f"{label}: ours {ours * 1e3:.2f} ms per build")
+        for engine, config, step in setups:
+            theirs = time_build(Calculator(config=config, engine=engine), load, repeats)
+            line = f"{label}: py-ballisticcalc {engine} at {step} {theirs * 1e3:.1f} ms"
             if ours:
-                line += f", ours {ours * 1e3:.2f} ms, ours is {theirs / ours:.0f}x faster"
+                line += f", ratio {theirs / ours:.1f}"
             print(line)
 
 

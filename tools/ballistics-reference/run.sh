@@ -27,10 +27,10 @@ case "$command" in
     speed)
         bench="$root/build/release/bench/bench"
         if [[ -x "$bench" ]]; then
-            "$venv/bin/python" "$here/reference.py" speed --bench "$bench" "$@"
+            "$venv/bin/python" -W ignore::DeprecationWarning "$here/reference.py" speed --bench "$bench" "$@"
         else
             echo "run.sh: $bench not built (cmake --build build/release --target bench); Python timings only" >&2
-            "$venv/bin/python" "$here/reference.py" speed "$@"
+            "$venv/bin/python" -W ignore::DeprecationWarning "$here/reference.py" speed "$@"
         fi
         ;;
     *) echo "usage: run.sh tables|speed" >&2; exit 2 ;;
