@@ -3,4 +3,3 @@
 #include "fonts.h"
 
 void ui_font_init() {}
-void label_text_font_set_to_misans() {}
