@@ -4,6 +4,10 @@
 
 #include "lvgl.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // MiSans Normal: ASCII and the toolkit's symbols, a few with extra characters.
 extern const lv_font_t lv_font_MiSans_Normal_12;
 extern const lv_font_t lv_font_MiSans_Normal_16;
@@ -42,3 +46,7 @@ extern const lv_font_t ui_i18n_cjk_32;
 
 // Chinese ballistic captions (compressed bitmaps).
 extern const lv_font_t cebc_ballistic_zh_24;
+
+#ifdef __cplusplus
+}
+#endif

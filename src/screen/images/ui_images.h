@@ -5,6 +5,10 @@
 
 #include "lvgl.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 extern const lv_img_dsc_t _anti_burn_img_alpha_40x40;
 extern const lv_img_dsc_t _audio_blue_alpha_64x64;
 extern const lv_img_dsc_t _audio_white_alpha_64x64;
@@ -170,3 +174,7 @@ extern const lv_img_dsc_t _zoom_white_alpha_64x64;
 
 // The 14 x 20 pointer icon.
 extern const lv_img_dsc_t mouse_cursor_icon;
+
+#ifdef __cplusplus
+}
+#endif
