@@ -48,8 +48,11 @@ add_custom_command(
     COMMENT "Images (shared; drawn when their artwork changed)"
     VERBATIM)
 
-add_library(ui_assets STATIC ${font_sources} ${image_sources}
-    "${CMAKE_CURRENT_BINARY_DIR}/fonts.stamp" "${CMAKE_CURRENT_BINARY_DIR}/images.stamp")
+# A target of its own, so the generators start at once instead of after the toolkit's library.
+add_custom_target(ui_assets_generate
+    DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/fonts.stamp" "${CMAKE_CURRENT_BINARY_DIR}/images.stamp")
+add_library(ui_assets STATIC ${font_sources} ${image_sources})
+add_dependencies(ui_assets ui_assets_generate)
 # Generated data: not our code to hold to our warnings, and no optimiser work to speak of.
 target_compile_options(ui_assets PRIVATE -w)
 target_link_libraries(ui_assets PUBLIC lvgl)
