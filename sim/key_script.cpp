@@ -73,6 +73,10 @@ key_script key_script_parse(const std::string &text)
             if (argument.find('/') != std::string::npos) return fail("a snapshot name has no '/'");
             step.what = key_script_step::kind::snap;
             step.name = argument;
+        } else if (command == "show" || command == "hide") {
+            if (argument.empty() || !extra.empty()) return fail(command + " needs one widget name");
+            step.what = command == "show" ? key_script_step::kind::show : key_script_step::kind::hide;
+            step.name = argument;
         } else if (command == "stop") {
             if (!argument.empty()) return fail("stop takes no argument");
         } else {

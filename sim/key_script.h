@@ -6,6 +6,8 @@
 //   key 12           UPGRADE, PREV, NEXT, ENTER, BACK, FAST_PREV, FAST_NEXT) or code 1..16
 //   key NEXT 3       press it three times
 //   snap live-view   write snapshots named live-view (the overlay, and the overlay over the scene)
+//   show func_menu_cont   show a widget of the screen by its name in the widget record (a panel)
+//   hide state_bar_cont   hide one
 //   stop             the device stops (the end of the script stops it too)
 #pragma once
 
@@ -14,10 +16,10 @@
 #include <vector>
 
 struct key_script_step {
-    enum class kind { wait, key, snap, stop } what;
+    enum class kind { wait, key, snap, show, hide, stop } what;
     int value = 0;       // wait: milliseconds; key: code
     int repeat = 1;      // key: presses
-    std::string name;    // snap: snapshot name
+    std::string name;    // snap: snapshot name; show, hide: widget name
     int line = 0;
 };
 

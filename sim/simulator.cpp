@@ -8,6 +8,7 @@
 #include "standin/standin_internal.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@ constexpr uint32_t READY_TIMEOUT_MS = 30000;
 constexpr uint32_t KEYS_SETTLE_TIMEOUT_MS = 3000;
 constexpr uint64_t SNAP_SETTLE_US = 120 * 1000;  // a few display refresh periods
 constexpr uint32_t FRAME_SAMPLE_TIMEOUT_MS = 2000;
+constexpr uint32_t UI_CALL_TIMEOUT_MS = 2000;
 
 struct SimConfig {
     bool headless = false;
@@ -130,6 +132,20 @@ bool write_snapshot(const SimConfig &config, const std::string &name)
     return ok;
 }
 
+// Shows or hides a widget of the program's screen by its record name, on the user-interface thread,
+// through the function the program exports for it; an empty string when done.
+std::string set_widget_visible(const std::string &name, bool visible)
+{
+    using by_name_fn = int (*)(const char *);
+    const char *symbol = visible ? "ui_screen_show_panel" : "ui_screen_hide_panel";
+    const auto fn = reinterpret_cast<by_name_fn>(dlsym(RTLD_DEFAULT, symbol));
+    if (fn == nullptr) return std::string("the program does not export ") + symbol;
+    int result = -1;
+    if (!standin_run_on_ui_thread([&] { result = fn(name.c_str()); }, UI_CALL_TIMEOUT_MS))
+        return "the user-interface thread did not answer";
+    return result == 0 ? "" : "the screen has no widget '" + name + "'";
+}
+
 // Plays a parsed script; an empty string when every step worked, else what went wrong. An
 // explicit `stop` sets *stopped.
 std::string play(const key_script &script, const SimConfig *config, bool *stopped = nullptr)
@@ -148,6 +164,11 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
             if (!wait_keys_handled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were not handled";
             standin_sleep_us(SNAP_SETTLE_US);
             if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
+            break;
+        case key_script_step::kind::show:
+        case key_script_step::kind::hide:
+            if (const std::string why = set_widget_visible(step.name, step.what == key_script_step::kind::show); !why.empty())
+                return "line " + std::to_string(step.line) + ": " + why;
             break;
         case key_script_step::kind::stop:
             if (stopped != nullptr) *stopped = true;

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // Counted by the program's key dispatcher when it has one (the real device library knows no such
 // thing; the simulator uses it to prove that its keys arrived).
@@ -30,6 +31,12 @@ struct FrameRequest {
     bool ok = false;
 };
 
+struct UiCall {
+    const std::function<void()> *call = nullptr;
+    bool taken = false;
+    bool done = false;
+};
+
 struct Device {
     std::mutex lock;  // guards everything below that is not atomic
     std::vector<std::string> trace;
@@ -40,8 +47,9 @@ struct Device {
     app_ui_key_handler key_handler = nullptr;
     bool idle = false;
     bool ready = false;
-    std::condition_variable changed;  // ready, stop, frame requests
+    std::condition_variable changed;  // ready, stop, frame requests, user-interface calls
     FrameRequest *frame_request = nullptr;
+    UiCall *ui_call = nullptr;
     std::thread script_thread;
     bool script_ok = false;
 
@@ -97,6 +105,25 @@ void serve_frame_request_locked(Device &d)
     d.changed.notify_all();
 }
 
+// Runs a pending call for a device-side thread. The call may itself call device functions, so it
+// runs outside the lock; its requester waits for it once it is taken.
+void serve_ui_call(Device &d)
+{
+    UiCall *request = nullptr;
+    {
+        std::lock_guard lock(d.lock);
+        request = std::exchange(d.ui_call, nullptr);
+        if (request == nullptr) return;
+        request->taken = true;
+    }
+    (*request->call)();
+    {
+        std::lock_guard lock(d.lock);
+        request->done = true;
+    }
+    d.changed.notify_all();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +174,21 @@ bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms)
 }
 
 bool standin_stop_requested() { return device().loop_stopped.load() != 0; }
+
+bool standin_run_on_ui_thread(const std::function<void()> &call, uint32_t timeout_ms)
+{
+    Device &d = device();
+    UiCall request;
+    request.call = &call;
+    std::unique_lock lock(d.lock);
+    d.ui_call = &request;
+    if (!d.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return request.taken; })) {
+        d.ui_call = nullptr;
+        return false;
+    }
+    d.changed.wait(lock, [&] { return request.done; });
+    return true;
+}
 
 bool standin_is_idle()
 {
@@ -205,6 +247,7 @@ void standin_reset()
     d.key_handler = nullptr;
     d.ready = false;
     d.frame_request = nullptr;
+    d.ui_call = nullptr;
     d.loop_stopped.store(0);
     d.keys_delivered.store(0);
     std::fill(frame_storage().begin(), frame_storage().end(), 0u);
@@ -367,6 +410,7 @@ uint8_t app_thread_loop_state_get(void)
         serve_frame_request_locked(d);
         stopped = d.loop_stopped.load();
     }
+    serve_ui_call(d);
     return answer(__func__, "", stopped);
 }
 

@@ -23,6 +23,12 @@ bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms);
 /** True once the device side was asked to stop. */
 bool standin_stop_requested();
 
+/** Runs `call` on the user-interface thread at its next loop turn (where frame samples are taken,
+ *  outside the stand-in's lock) and waits for it. False when the user-interface thread did not
+ *  take the call within `timeout_ms`; once taken, the call is always waited for. Device-side
+ *  threads only. */
+bool standin_run_on_ui_thread(const std::function<void()> &call, uint32_t timeout_ms);
+
 /** True when the stand-in is configured to stay idle on its thread. */
 bool standin_is_idle();
 

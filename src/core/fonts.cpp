@@ -18,6 +18,3 @@ const lv_font_t *ui_font_i18n_cjk_20() { return &ui_i18n_cjk_20; }
 const lv_font_t *ui_font_i18n_cjk_24() { return &ui_i18n_cjk_24; }
 const lv_font_t *ui_font_i18n_cjk_28() { return &ui_i18n_cjk_28; }
 const lv_font_t *ui_font_i18n_cjk_32() { return &ui_i18n_cjk_32; }
-
-// placeholder: the screen layout switches the generated screen's labels to these fonts.
-void label_text_font_set_to_misans() {}

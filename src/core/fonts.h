@@ -21,5 +21,7 @@ const lv_font_t *ui_font_i18n_cjk_24();
 const lv_font_t *ui_font_i18n_cjk_28();
 const lv_font_t *ui_font_i18n_cjk_32();
 
-/** Switches the labels of the generated screen to the user-interface fonts. */
+/** Switches the text labels of the built screen (`guider_ui`) to the language fonts and drops the
+ *  letter spacing of a few. Call once, on the user-interface thread, after the language is set;
+ *  without a built screen it says so on standard error and changes nothing. */
 void label_text_font_set_to_misans();
