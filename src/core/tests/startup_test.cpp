@@ -1,8 +1,11 @@
 // The boot guard, the start-up sequence's first screen and its failure path.
+#include "ballistics/ballistic_adapter.h"
+#include "core/distance_point.h"
 #include "core/key_dispatch.h"
 #include "core/menu_node.h"
 #include "core/startup.h"
 #include "device/device_wrappers.h"
+#include "device/ui_prop.h"
 #include "liveview/charge_menu.h"
 #include "liveview/start_menu.h"
 #include "standin/standin_control.h"
@@ -105,6 +108,33 @@ TEST_F(Startup, AnUnknownBatteryLinkStartsOnTheLiveViewEvenOnTheCharger)
     standin_set_battery({50, 1, 2, 1});
     ASSERT_EQ(run_startup(), 0) << err_;
     EXPECT_EQ(menu_item, &start_menu);
+}
+
+TEST_F(Startup, BuildsTheImpactTableOfTheCurrentProfileAtTheActiveZeroDistance)
+{
+    const ui_prop saved = *UI_REG;
+    // A usable profile and aim point, for as long as the settings load leaves the record as it is.
+    UI_REG->ballistic_index = 3;
+    UI_REG->ballistic[3] = {};
+    UI_REG->ballistic[3].v0 = 280;
+    UI_REG->ballistic[3].bc = 80;
+    UI_REG->ballistic[3].pressure = 1011;
+    UI_REG->ballistic[3].temp = 20;
+    UI_REG->ballistic[3].atmosphere = 1;
+    UI_REG->ballistic[3].base_h = 50;
+    UI_REG->ballistic[3].zero_dis = 50;
+    UI_REG->ballistic[3].bullet = 2000;
+    UI_REG->profile_index = 0;
+    for (zeroing_mcurve_point &point : UI_REG->profile[0].mcurve) point.distance = 120;
+
+    ASSERT_EQ(run_startup(), 0) << err_;
+    const ballistic_profile &profile = UI_REG->ballistic[ui_ballistic_index_normalize(UI_REG->ballistic_index)];
+    EXPECT_EQ(profile.zero_dis, target_point.distance) << "zeroed at the active aim point's distance";
+    EXPECT_NE(out_.find("CEBC table ready: count=1001 zero=" + std::to_string(target_point.distance) + ".0m"),
+              std::string::npos)
+        << out_;
+    EXPECT_EQ(ballistic_impact_table_valid_count(), IMPACT_TABLE_ROWS);
+    *UI_REG = saved;
 }
 
 struct FailureCase {
