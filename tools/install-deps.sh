@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git patch
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libsdl2-dev libpng-dev
-    python3 python3-fonttools python3-brotli python3-venv libcairo2-dev
+    python3 python3-fonttools python3-brotli python3-venv python3-cairo python3-numpy libcairo2-dev
     fonts-noto-cjk fonts-noto-core
     nodejs npm cargo
 )

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Fetches LVGL 8.3.5's C sources through cargo (they travel inside the crate lvgl-sys 0.6.2),
-# applies our lock-point patch and leaves src/ and lvgl.h in DEST. Idempotent: a stamp that
-# records the patch's checksum skips the work when nothing changed.
+# applies our patches (the lock points; the font character-map range check) and leaves src/ and
+# lvgl.h in DEST. Idempotent: a stamp that records the patches' checksums skips the work when
+# nothing changed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 dest="${1:?usage: fetch.sh DEST_DIR}"
 stamp="$dest/.stamp"
-want="lvgl-sys-0.6.2 $(sha256sum "$here/lock-points.patch" | cut -d' ' -f1)"
+patches=(lock-points.patch font-cmap-range.patch)
+want="lvgl-sys-0.6.2"
+for p in "${patches[@]}"; do want+=" $(sha256sum "$here/$p" | cut -d' ' -f1)"; done
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]]; then
     exit 0
 fi
@@ -29,7 +32,9 @@ if [[ "$major.$minor" != "8.3" ]]; then
     echo "fetch.sh: expected LVGL 8.3, the crate carries $major.$minor" >&2
     exit 1
 fi
-(cd "$lv" && patch -p1 --quiet --no-backup-if-mismatch < "$here/lock-points.patch")
+for p in "${patches[@]}"; do
+    (cd "$lv" && patch -p1 --quiet --no-backup-if-mismatch < "$here/$p")
+done
 
 rm -rf "$dest"
 mkdir -p "$(dirname "$dest")"

@@ -71,11 +71,12 @@
 #define LV_USE_USER_DATA 1
 #define LV_ENABLE_GC 0
 
-/* Fonts: Montserrat 14 is the default; missing glyphs are drawn as placeholder boxes. */
+/* Fonts: Montserrat 14 is the default; missing glyphs are drawn as placeholder boxes; one
+ * compiled-in font stores its bitmaps compressed. */
 #define LV_FONT_MONTSERRAT_14 1
 #define LV_FONT_DEFAULT &lv_font_montserrat_14
 #define LV_FONT_FMT_TXT_LARGE 1
-#define LV_USE_FONT_COMPRESSED 0
+#define LV_USE_FONT_COMPRESSED 1
 #define LV_USE_FONT_SUBPX 0
 #define LV_USE_FONT_PLACEHOLDER 1
 
