@@ -2,7 +2,9 @@
 // renderers.
 #include "reticle_draw.h"
 
-#include "reticle_lens_fallback.h"
+#include "ballistic_adapter.h"
+
+#include "core/fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +15,7 @@ namespace {
 
 constexpr double MIN_FOV_DEG = 0.1;
 
-// The reticles' label font.
-const lv_font_t *label_font() { return reticle_label_font_fallback(); }
+const lv_font_t *label_font() { return ui_font_i18n_24(); }
 
 int32_t clamp_i32(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
 
@@ -67,8 +68,8 @@ double reticle_scale::v_moa(double px) const
     return vfov_deg * px * 60.0 / (height_px * zoom);
 }
 
-double reticle_default_hfov_deg() { return reticle_lens_hfov_fallback(); }
-double reticle_default_vfov_deg() { return reticle_lens_vfov_fallback(); }
+double reticle_default_hfov_deg() { return ballistic_lens_hfov_deg(0); }
+double reticle_default_vfov_deg() { return ballistic_lens_vfov_deg(0); }
 
 reticle_scale reticle_scale_of(const reticle_view *view)
 {

@@ -206,8 +206,8 @@ constexpr reticle_pz3_segment TEMPLATE_4[] = {
 constexpr reticle_pz3_segment TEMPLATE_5[] = {
     // horizontal line
     {0.0f, 5.62f, 557.81f, 5.62f, 1.41f},
-    // vertical line down from the centre
-    {278.905f, 5.62f, 278.905f, 284.525f, 1.31f},
+    // vertical line down from half a tick step under the centre
+    {278.905f, 14.0575f, 278.905f, 284.525f, 1.31f},
     // long ticks every 15.75 units along the horizontal line
     {263.155f, 0.0f, 263.155f, 11.24f, 1.31f},
     {247.405f, 0.0f, 247.405f, 11.24f, 1.31f},

@@ -1,5 +1,6 @@
 // reticle-render: draws a reticle style at a given zoom, colour, palette, lens and keep-clear
 // region on the headless display and writes the overlay frame as PNG.
+#include "ballistics/ballistic_adapter.h"
 #include "ballistics/reticle_dynamic.h"
 #include "ballistics/reticle_pz3.h"
 #include "device/ui_prop.h"
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Fields of view of the two lens profiles (35 mm, 50 mm), degrees.
-constexpr double LENS_HFOV_DEG[2] = {12.522246953227938, 8.783389963820216};
-constexpr double LENS_VFOV_DEG[2] = {10.032155563817257, 7.031666391629134};
 
 constexpr const char *USAGE =
     "usage: reticle-render [options] --out FILE.png\n"
@@ -132,7 +129,8 @@ bool render(const options &o, const std::string &path)
         if (region->rect_count == 0) outline(screen, region->bounds);
         for (uint32_t i = 0; i < region->rect_count && i < 3; ++i) outline(screen, region->rects[i]);
     }
-    const reticle_view view{LENS_HFOV_DEG[o.lens], LENS_VFOV_DEG[o.lens], 1344, 1080, o.zoom_x10, 10};
+    const reticle_view view{ballistic_lens_hfov_deg(o.lens), ballistic_lens_vfov_deg(o.lens), 1344, 1080, o.zoom_x10,
+                            10};
     bool drawn = false;
     if (reticle_pz3_style_supported(o.style)) {
         drawn = reticle_pz3_render(screen, o.cx, o.cy, o.style, o.color, &view) == 1;
@@ -158,6 +156,10 @@ bool render(const options &o, const std::string &path)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     options o;
     if (!parse(argc, argv, o)) {
         std::fputs(USAGE, stderr);

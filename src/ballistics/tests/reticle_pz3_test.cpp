@@ -1,6 +1,8 @@
 // The template reticles as drawn objects: end points by lens and zoom, the centre, tick shaping,
 // template 1's scale, axis labels, keep-clear regions and the four drawings at a time.
 #include "ballistics/reticle_pz3.h"
+#include "ballistics/reticle_dynamic.h"
+#include "core/fonts.h"
 #include "ballistics/tests/reticle_probe.h"
 #include "device/ui_prop.h"
 #include "testing/ui_test_env.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -334,6 +337,62 @@ TEST_F(TemplateReticle, AParentsDrawingCanBeHiddenShownAndCleared)
     EXPECT_EQ(again.layer, drawn.layer);
     EXPECT_EQ(again.children, drawn.children);
     EXPECT_EQ(again.lines.size(), drawn.lines.size());
+}
+
+TEST_F(TemplateReticle, NumbersGetABoxTheirTextFitsAboutTheSameCentre)
+{
+    // The nominal boxes (34 x 18 here, 46 x 20 for the procedural scale) are smaller than the
+    // 24-pixel font's line and than "120": the text would hang below the centre and spill out.
+    const reticle_view views[] = {view_35(10), view_35(50)};
+    for (const reticle_view &view : views) {
+        const probed_layer p = draw(1, &view);
+        ASSERT_FALSE(p.labels.empty());
+        for (const probed_label &l : p.labels) {
+            lv_point_t size;
+            lv_txt_get_size(&size, l.text.c_str(), ui_font_i18n_24(), 0, 0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
+            EXPECT_GE(l.width, size.x) << l.text;
+            EXPECT_GE(l.height, size.y) << l.text;
+            EXPECT_GE(l.width, 34);
+            EXPECT_GE(l.height, 18);
+        }
+    }
+    reticle_view dyn = view_35(10);
+    reticle_dynamic_render(screen, CX, CY, RETICLE_STYLE_CRS, RETICLE_COLOR_WHITE, &dyn);
+    const probed_layer d = probe_layer(top_child(screen));
+    ASSERT_FALSE(d.labels.empty());
+    for (const probed_label &l : d.labels) {
+        EXPECT_GE(l.width, 46);
+        EXPECT_GE(l.height, lv_font_get_line_height(ui_font_i18n_24())) << l.text;
+    }
+    reticle_dynamic_destroy();
+}
+
+TEST_F(TemplateReticle, NonsenseViewsStillDrawAndReturn)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const reticle_view views[] = {
+        {inf, inf, 1344, 1080, 10, 10},
+        {nan, nan, 1344, 1080, 10, 10},
+        {-5, 0.05, 1344, 1080, 10, 10},
+        {HFOV_35, VFOV_35, 1344, 1080, std::numeric_limits<uint32_t>::max(), std::numeric_limits<uint32_t>::max()},
+        {HFOV_35, VFOV_35, std::numeric_limits<uint32_t>::max(), 70000, 1, 1},
+    };
+    for (const reticle_view &view : views) {
+        SCOPED_TRACE(testing::Message() << view.hfov_deg << " " << view.zoom_x10 << " " << view.width_px);
+        for (int style = 1; style <= 7; ++style) {
+            EXPECT_EQ(reticle_pz3_render(screen, CX, CY, style, RETICLE_COLOR_WHITE, &view), 1) << style;
+            EXPECT_EQ(probe_layer(top_child(screen)).aim_cross().size(), 2u) << style;
+        }
+        lv_obj_t *dyn_parent = lv_obj_create(screen);
+        for (int style = 8; style <= 10; ++style) {
+            reticle_dynamic_render(dyn_parent, CX, CY, style, RETICLE_COLOR_WHITE, &view);
+            EXPECT_EQ(probe_layer(top_child(dyn_parent)).aim_cross().size(), 2u) << style;
+        }
+        reticle_dynamic_destroy();
+        lv_obj_del(dyn_parent);
+    }
+    ui_test_refresh_now();
 }
 
 }  // namespace
