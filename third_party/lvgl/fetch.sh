@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fetches LVGL 8.3.5's C sources through cargo (they travel inside the crate lvgl-sys 0.6.2),
-# applies our patches (the lock points; the font character-map range check) and leaves src/ and
+# applies our patches (the lock points; two font fixes: the character-map range check and a
+# shift in the compressed-bitmap decoder) and leaves src/ and
 # lvgl.h in DEST. Idempotent: a stamp that records the patches' checksums skips the work when
 # nothing changed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 dest="${1:?usage: fetch.sh DEST_DIR}"
 stamp="$dest/.stamp"
-patches=(lock-points.patch font-cmap-range.patch)
+patches=(lock-points.patch font-fixes.patch)
 want="lvgl-sys-0.6.2"
 for p in "${patches[@]}"; do want+=" $(sha256sum "$here/$p" | cut -d' ' -f1)"; done
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]]; then

@@ -476,7 +476,7 @@ def icon_zero_color(ctx, pen):
 
 def icon_zero_zoom(ctx, pen):
     icon_zoom(ctx, pen, plus=False)
-    crosshair(ctx, pen, 27, 27, 9, 2.5, circle=False)
+    crosshair(ctx, pen, 27, 27, 11, 2.5, gap=3)
 
 
 def icon_hd(ctx, pen):

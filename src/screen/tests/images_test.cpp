@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -16,18 +15,19 @@ TEST(Images, EachIsTrueColourWithAlphaAtTheSizeItsNameGives)
     std::set<std::string> names;
     std::set<const void *> maps;
     size_t total = 0;
-    const std::regex size_suffix("_([0-9]+)x([0-9]+)$");
     for (unsigned i = 0; i < ui_images_index_count; ++i) {
         const ui_image_index_entry &e = ui_images_index[i];
         SCOPED_TRACE(e.name);
-        EXPECT_TRUE(names.insert(e.name).second);
+        EXPECT_TRUE(names.insert(e.name).second) << "listed twice";
         EXPECT_TRUE(maps.insert(e.dsc->data).second) << "pixels shared with another image";
         uint32_t w = 14, h = 20;  // the pointer icon's name carries no size
-        std::cmatch m;
-        if (std::string(e.name) != "mouse_cursor_icon") {
-            ASSERT_TRUE(std::regex_search(e.name, m, size_suffix));
-            w = static_cast<uint32_t>(std::stoul(m[1]));
-            h = static_cast<uint32_t>(std::stoul(m[2]));
+        const std::string name = e.name;
+        if (name != "mouse_cursor_icon") {
+            const size_t x = name.rfind('x'), sep = name.rfind('_', x);
+            ASSERT_NE(x, std::string::npos);
+            ASSERT_NE(sep, std::string::npos);
+            w = static_cast<uint32_t>(std::stoul(name.substr(sep + 1, x - sep - 1)));
+            h = static_cast<uint32_t>(std::stoul(name.substr(x + 1)));
             total += size_t{w} * h * 4;
         }
         EXPECT_EQ(e.dsc->header.cf, LV_IMG_CF_TRUE_COLOR_ALPHA);
