@@ -218,11 +218,16 @@ void moa_scale(const drawing &d)
     const reticle_scale_steps steps = reticle_scale_steps_for_zoom(d.scale.zoom);
     const int st = steps.step_moa;
     const int m = steps.label_moa;
-    auto whole_steps = [st](double moa) { return static_cast<int>(std::trunc(moa / st)); };
-    const int left = std::max(-st * whole_steps(d.left_moa), -SCALE_LIMIT_MOA);
-    const int right = std::min(st * whole_steps(d.right_moa), SCALE_LIMIT_MOA);
-    const int top = std::max(-st * whole_steps(d.up_moa), -SCALE_LIMIT_MOA);
-    const int bottom = std::min(st * whole_steps(d.down_moa), SCALE_LIMIT_MOA);
+    // Whole steps within an extent, at most the scale's limit (also for an extent a field of view
+    // of infinity made infinite or not a number).
+    auto reach = [st](double moa) {
+        const double v = st * std::trunc(moa / st);
+        return v >= 0.0 ? static_cast<int>(std::min<double>(v, SCALE_LIMIT_MOA)) : 0;
+    };
+    const int left = -reach(d.left_moa);
+    const int right = reach(d.right_moa);
+    const int top = -reach(d.up_moa);
+    const int bottom = reach(d.down_moa);
 
     for (int v = left; v <= right; v += st) {
         if (v == 0) continue;
