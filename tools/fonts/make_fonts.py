@@ -131,24 +131,24 @@ def parse_ranges(items):
 
 def charset_of(font, config, cells):
     """(required, optional) code points of one font."""
-    spec = config["charsets"][font["charset"]]
-    required = parse_ranges(spec.get("ranges", []))
-    optional = parse_ranges(spec.get("optional_ranges", []))
-    if spec.get("symbols"):
+    cs = config["charsets"][font["charset"]]
+    required = parse_ranges(cs.get("ranges", []))
+    optional = parse_ranges(cs.get("optional_ranges", []))
+    if cs.get("symbols"):
         required |= set(config["symbols"])
-    required |= {ord(c) for c in spec.get("chars", "") + font.get("chars", "")}
+    required |= {ord(c) for c in cs.get("chars", "") + font.get("chars", "")}
     texts = []
-    if spec.get("texts"):
+    if cs.get("texts"):
         texts = cells + config["extra_texts"]["language_names"]
-    elif "texts_columns" in spec:
-        texts = [c for i, c in enumerate(cells) if i % 14 in spec["texts_columns"]]
+    elif "texts_columns" in cs:
+        texts = [c for i, c in enumerate(cells) if i % 14 in cs["texts_columns"]]
     text_cps = {ord(c) for t in texts for c in t if c >= " "}
-    if "hangul" in spec.get("exclude_scripts", []):
+    if "hangul" in cs.get("exclude_scripts", []):
         text_cps = {cp for cp in text_cps if not is_hangul(cp)}
     # Characters of the texts are optional here: a font of a family that lacks them leaves them to
     # its fallback, and the glyph-coverage test fails if no font of the chain has one.
     optional |= text_cps
-    excluded = {ord(c) for c in spec.get("exclude", "")}
+    excluded = {ord(c) for c in cs.get("exclude", "")}
     required -= excluded
     optional -= excluded | required
     return required, optional
