@@ -25,6 +25,14 @@ namespace {
 
 constexpr int MAX_CLIMB_STEPS = 16;
 
+// Runs a hook of the current node, then follows a link of the node that is current after the
+// hook: a hook may redirect the move by setting `menu_item` itself.
+void run_hook_then_follow(void (*menu_node::*hook)(), menu_node *menu_node::*link)
+{
+    (menu_item->*hook)();
+    menu_item = menu_item->*link;
+}
+
 template <size_t N>
 bool is_one_of(const menu_node *node, const std::array<const menu_node *, N> &nodes)
 {
@@ -85,46 +93,22 @@ menu_node *close_special_menus(menu_node *current)
 void menu_list_handle_key(int key, void (*leave)())
 {
     switch (key) {
-    case UI_KEY_PREV:
-        menu_item->on_prev();
-        menu_item = menu_item->prev;
-        break;
-    case UI_KEY_NEXT:
-        menu_item->on_next();
-        menu_item = menu_item->next;
-        break;
-    case UI_KEY_ENTER:
-        menu_item->on_enter();
-        menu_item = menu_item->child;
-        break;
-    case UI_KEY_BACK:
-        leave();
-        break;
-    default:
-        break;
+    case UI_KEY_PREV: run_hook_then_follow(&menu_node::on_prev, &menu_node::prev); break;
+    case UI_KEY_NEXT: run_hook_then_follow(&menu_node::on_next, &menu_node::next); break;
+    case UI_KEY_ENTER: run_hook_then_follow(&menu_node::on_enter, &menu_node::child); break;
+    case UI_KEY_BACK: leave(); break;
+    default: break;
     }
 }
 
 void menu_value_handle_key(int key, void (*leave)())
 {
     switch (key) {
-    case UI_KEY_PREV:
-        menu_item->on_prev();
-        menu_item = menu_item->prev;
-        break;
-    case UI_KEY_NEXT:
-        menu_item->on_next();
-        menu_item = menu_item->next;
-        break;
-    case UI_KEY_ENTER:
-        menu_item->on_back();
-        menu_item = menu_item->parent;
-        break;
-    case UI_KEY_BACK:
-        leave();
-        break;
-    default:
-        break;
+    case UI_KEY_PREV: run_hook_then_follow(&menu_node::on_prev, &menu_node::prev); break;
+    case UI_KEY_NEXT: run_hook_then_follow(&menu_node::on_next, &menu_node::next); break;
+    case UI_KEY_ENTER: run_hook_then_follow(&menu_node::on_back, &menu_node::parent); break;
+    case UI_KEY_BACK: leave(); break;
+    default: break;
     }
 }
 
