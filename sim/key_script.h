@@ -6,6 +6,8 @@
 //   key 12           UPGRADE, PREV, NEXT, ENTER, BACK, FAST_PREV, FAST_NEXT) or code 1..16
 //   key NEXT 3       press it three times
 //   snap live-view   write snapshots named live-view (the overlay, and the overlay over the scene)
+//   phone brightness 7  the phone app asks for a setting (palette, zoom, brightness, contrast or
+//                    scene) with a value, through the phone-control callbacks
 //   stop             the device stops (the end of the script stops it too)
 #pragma once
 
@@ -14,10 +16,11 @@
 #include <vector>
 
 struct key_script_step {
-    enum class kind { wait, key, snap, stop } what;
-    int value = 0;       // wait: milliseconds; key: code
+    enum class kind { wait, key, snap, phone, stop } what;
+    int value = 0;       // wait: milliseconds; key: code; phone: the value asked for
     int repeat = 1;      // key: presses
-    std::string name;    // snap: snapshot name
+    std::string name;    // snap: snapshot name; phone: the setting
+    int setting = 0;     // phone: 0 palette, 1 zoom, 2 brightness, 3 contrast, 4 scene
     int line = 0;
 };
 

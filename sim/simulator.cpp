@@ -148,6 +148,12 @@ std::string play(const key_script &script, const SimConfig *config)
             standin_sleep_us(SNAP_SETTLE_US);
             if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
             break;
+        case key_script_step::kind::phone: {
+            const std::optional<int> answer = standin_phone_request(step.setting, static_cast<unsigned>(step.value));
+            if (!answer) return "line " + std::to_string(step.line) + ": no phone control is registered";
+            printf("simulator: phone %s %d = %d\n", step.name.c_str(), step.value, *answer);
+            break;
+        }
         case key_script_step::kind::stop:
             return "";
         }
