@@ -70,6 +70,7 @@ struct standin_sd_card {
     int used_kb = 1'200'000;
     int free_kb = 29'800'000;
 };
+/** The SD card's space (formatting frees it all). */
 void standin_set_sd_card(const standin_sd_card &card);
 standin_sd_card standin_get_sd_card();
 
@@ -86,6 +87,7 @@ struct standin_compass {
     float roll_deg = 0.0f;
     float recoil = 0.0f;
 };
+/** What the compass and the recoil sensor report. */
 void standin_set_compass(const standin_compass &compass);
 
 /** What the rangefinder measures, in decimetres (answered while the module is initialised). */

@@ -15,6 +15,7 @@
 int image_palette_adjust(int palette);
 /** Main zoom x 10 (10..80) about a centre in sensor pixels; refused without `ircmd_handle`. */
 int image_zoom_adjust(int zoom_x10, int centre_x, int centre_y);
+/** Ultra-clear image processing on (1) or off (0). */
 int ultraclear_state_set(int on);
 /** Holds (1) or releases (0) the video; always 0. */
 int video_freeze_set_status(int status);
@@ -28,6 +29,7 @@ void set_img_recolor(lv_obj_t *widget, lv_color_t colour);
 
 // ---- picture-in-picture ----
 
+/** Picture-in-picture on (1) or off (0). */
 int pip_state_set(int on);
 /** Centre of the magnified area, sensor pixels x 0..639, y 0..511 counted upward. */
 int pip_center_set(int x, int y);
@@ -48,6 +50,7 @@ int set_oled_brightness_adjust(int level);
 int oled_display_state_set(int on);
 /** The device byte. */
 int oled_display_offset_set(uint16_t a, uint16_t b);
+/** AV output on (1) or off (0). */
 int av_out_state_set(int on);
 
 // ---- radio and audio ----
@@ -84,7 +87,9 @@ int get_battery_linked_state();
 int sd_card_storage_volume_get(int *total_kb, int *used_kb, int *free_kb);
 /** Blocks until the card is formatted: the format worker only. */
 int format_sd_card();
+/** Takes a photo. */
 int take_picture();
+/** Starts and stops a normal video recording. */
 int start_recording();
 int stop_recording();
 /** Arms (1) or disarms (0) recoil-triggered video; the device byte. */
@@ -96,6 +101,7 @@ int recoil_video_stop();
 
 // ---- clock and compass ----
 
+/** The real-time clock, in calendar fields. */
 int date_time_get(int *year, int *month, int *day, int *hour, int *minute, int *second);
 /** Also runs on the clock-setting thread. */
 int date_time_set(int year, int month, int day, int hour, int minute, int second);
@@ -103,7 +109,8 @@ int date_time_set(int year, int month, int day, int hour, int minute, int second
 int compass_angle_get(int *azimuth, float *pitch, float *roll, int *spare);
 /** The recoil monitor's thread. */
 int compass_recoil_get(float *value);
-/** Block for the whole calibration: a worker thread only. */
+/** Magnetic and acceleration calibration; each blocks for the whole calibration (a worker thread
+ *  only). */
 int compass_magnet_cali();
 int compass_acceleration_cali();
 /** Syncs the system time from the RTC, up to three attempts; 0 or -1. Nothing calls it. */
@@ -111,6 +118,7 @@ int rtc_sync_system_time();
 
 // ---- versions and identity ----
 
+/** Reports the user interface's version text to the device library (which copies it). */
 int ui_version_set(const char *text);
 /** Copies the software version into `buffer` (truncated to `size`, terminated); -1 for a NULL
  *  buffer, size 0, a device failure or a version without a terminating zero. */
@@ -124,13 +132,16 @@ int sn_number_get_s(char *buffer, size_t size);
 int emit_ui_ready_sem_post();
 /** The device's stop state as a signed byte. Nothing calls it. */
 int thread_loop_state_get();
+/** Puts the SoC to sleep. Nothing calls it. */
 int soc_enter_sleep();
 
 // ---- laser rangefinder (threads as the rangefinder's lifecycle gives them) ----
 
+/** Initialises the rangefinder module (300 ms time-out). */
 int lrf_module_init();
 /** Powers the module, then initialises it. */
 int lrf_module_prepare_after_wakeup();
+/** Releases the module; switches its power. */
 int lrf_module_deinit();
 int lrf_module_power_set(int on);
 /** The measured distance in decimetres, as the device gives it. */

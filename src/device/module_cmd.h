@@ -53,6 +53,7 @@ int dp_reticle_state_set(int on);
 int dp_reticle_coor_move(int x, int y);
 /** Marks the pixel at (x, y); always 0. */
 int mark_pixel(int x, int y);
+/** Saves the marked pixels; restores the saved list. Both always 0. */
 int save_dp_list();
 int recover_dp_list();
 /** Tells the module to update its firmware; the device byte. The upgrade worker's thread. */

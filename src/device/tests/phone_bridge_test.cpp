@@ -4,9 +4,11 @@
 #include "live_view_double.h"
 
 #include "device/phone_bridge.h"
+#include "device/settings_store.h"
 #include "liveview/live_view_settings.h"
 #include "testing/ui_test_env.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -239,6 +241,33 @@ TEST_F(PhoneBridge, WithAMenuOpenRequestsAreRefused)
     EXPECT_LT(steady_clock::now() - start, milliseconds(PHONE_REQUEST_PENDING_WAIT_MS));
     EXPECT_EQ(on_ui_thread(SCENE, 1), -1);
     EXPECT_TRUE(live_view_double_calls().empty());
+}
+
+// The upgrade worker saves the whole record while the user-interface thread goes on applying phone
+// requests and editing settings: every shared word is read and written whole (ThreadSanitizer
+// checks that no access races), and the save stores whichever value it read.
+TEST_F(PhoneBridge, AWholeRecordSaveOnAnotherThreadRacesWithNothing)
+{
+    std::atomic<bool> saving{true};
+    testing::internal::CaptureStdout();  // the saves' trace lines; a race report still reaches stderr
+    std::thread upgrade_worker([&saving] {
+        while (saving.load()) ui_paras_save();
+    });
+    for (int level = 1; level <= 10; ++level) {
+        std::future<int> request = from_phone(BRIGHTNESS, static_cast<unsigned>(level));
+        ASSERT_TRUE(wait_queued(1));
+        UI_REG->profile[2].mcurve[1].display_x = -level;
+        UI_REG->ballistic[4].temp = -level;
+        ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);
+        EXPECT_EQ(request.get(), 0);
+    }
+    saving.store(false);
+    upgrade_worker.join();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(int(UI_REG->image_brightness), 10);
+    capture_output([] { ui_paras_save(); });
+    EXPECT_EQ(standin_conf_value("image.brightness"), 10);
+    EXPECT_EQ(standin_conf_value("ballistic4.temp"), -10);
 }
 
 TEST_F(PhoneBridge, ClosingFailsPendingRequestsAndAnswersMinusOneFromThenOn)
