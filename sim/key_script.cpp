@@ -15,6 +15,8 @@ constexpr std::array<std::pair<const char *, int>, 14> KEY_NAMES{{
     {"FAST_NEXT", 16},
 }};
 
+constexpr std::array<const char *, 5> PHONE_SETTINGS{{"palette", "zoom", "brightness", "contrast", "scene"}};
+
 std::optional<int> parse_int(const std::string &word)
 {
     int value = 0;
@@ -50,7 +52,7 @@ key_script key_script_parse(const std::string &text)
             script.steps.clear();
             return script;
         };
-        key_script_step step{key_script_step::kind::stop, 0, 1, {}, 0};
+        key_script_step step{key_script_step::kind::stop, 0, 1, {}, 0, 0};
         step.line = number;
         if (!rest.empty()) return fail("too many words");
         if (command == "wait") {
@@ -77,6 +79,17 @@ key_script key_script_parse(const std::string &text)
             if (argument.empty() || !extra.empty()) return fail(command + " needs one widget name");
             step.what = command == "show" ? key_script_step::kind::show : key_script_step::kind::hide;
             step.name = argument;
+        } else if (command == "phone") {
+            int setting = -1;
+            for (size_t i = 0; i < PHONE_SETTINGS.size(); ++i)
+                if (argument == PHONE_SETTINGS[i]) setting = static_cast<int>(i);
+            const std::optional<int> value = parse_int(extra);
+            if (setting < 0 || !value || *value < 0)
+                return fail("phone needs palette, zoom, brightness, contrast or scene and a value");
+            step.what = key_script_step::kind::phone;
+            step.name = argument;
+            step.setting = setting;
+            step.value = *value;
         } else if (command == "stop") {
             if (!argument.empty()) return fail("stop takes no argument");
         } else {

@@ -8,6 +8,8 @@
 //   snap live-view   write snapshots named live-view (the overlay, and the overlay over the scene)
 //   show func_menu_cont   show a widget of the screen by its name in the widget record (a panel)
 //   hide state_bar_cont   hide one
+//   phone brightness 7  the phone app asks for a setting (palette, zoom, brightness, contrast or
+//                    scene) with a value, through the phone-control callbacks
 //   stop             the device stops (the end of the script stops it too)
 #pragma once
 
@@ -16,10 +18,11 @@
 #include <vector>
 
 struct key_script_step {
-    enum class kind { wait, key, snap, show, hide, stop } what;
-    int value = 0;       // wait: milliseconds; key: code
+    enum class kind { wait, key, snap, show, hide, phone, stop } what;
+    int value = 0;       // wait: milliseconds; key: code; phone: the value asked for
     int repeat = 1;      // key: presses
-    std::string name;    // snap: snapshot name; show, hide: widget name
+    std::string name;    // snap: snapshot name; show, hide: widget name; phone: the setting
+    int setting = 0;     // phone: 0 palette, 1 zoom, 2 brightness, 3 contrast, 4 scene
     int line = 0;
 };
 

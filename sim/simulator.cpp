@@ -170,6 +170,12 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
             if (const std::string why = set_widget_visible(step.name, step.what == key_script_step::kind::show); !why.empty())
                 return "line " + std::to_string(step.line) + ": " + why;
             break;
+        case key_script_step::kind::phone: {
+            const std::optional<int> answer = standin_phone_request(step.setting, static_cast<unsigned>(step.value));
+            if (!answer) return "line " + std::to_string(step.line) + ": no phone control is registered";
+            printf("simulator: phone %s %d = %d\n", step.name.c_str(), step.value, *answer);
+            break;
+        }
         case key_script_step::kind::stop:
             if (stopped != nullptr) *stopped = true;
             return "";

@@ -22,7 +22,7 @@ namespace {
 
 struct ScriptedResult {
     int remaining;  // -1: every call
-    uint8_t result;
+    int32_t value;  // byte-valued functions answer its low 8 bits
 };
 
 struct FrameRequest {
@@ -86,10 +86,7 @@ void real_sleep_us(uint64_t duration_us) { std::this_thread::sleep_for(std::chro
 // Traces a call and answers it with its scripted result when one is due, else with `normal`.
 uint8_t answer(const char *function, const std::string &args, uint8_t normal)
 {
-    uint8_t result = normal;
-    standin_scripted_result(function, result);
-    standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
-    return result;
+    return standin_answer(function, args, normal);
 }
 
 void serve_frame_request_locked(Device &d)
@@ -150,15 +147,39 @@ void standin_record(const std::string &entry)
     d.trace.push_back(entry);
 }
 
-bool standin_scripted_result(const char *function, uint8_t &result)
+bool standin_scripted_value(const char *function, int32_t &value)
 {
     Device &d = device();
     std::lock_guard lock(d.lock);
     auto it = d.scripted.find(function);
     if (it == d.scripted.end()) return false;
-    result = it->second.result;
+    value = it->second.value;
     if (it->second.remaining > 0 && --it->second.remaining == 0) d.scripted.erase(it);
     return true;
+}
+
+bool standin_scripted_result(const char *function, uint8_t &result)
+{
+    int32_t value = 0;
+    if (!standin_scripted_value(function, value)) return false;
+    result = static_cast<uint8_t>(value);
+    return true;
+}
+
+uint8_t standin_answer(const char *function, const std::string &args, uint8_t normal)
+{
+    uint8_t result = normal;
+    standin_scripted_result(function, result);
+    standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
+    return result;
+}
+
+int32_t standin_answer_int(const char *function, const std::string &args, int32_t normal)
+{
+    int32_t result = normal;
+    standin_scripted_value(function, result);
+    standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
+    return result;
 }
 
 bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms)
@@ -252,6 +273,8 @@ void standin_reset()
     d.keys_delivered.store(0);
     std::fill(frame_storage().begin(), frame_storage().end(), 0u);
     ui_vir_buff = frame_storage().data();
+    standin_store_reset();
+    standin_hardware_reset();
 }
 
 void standin_set_idle(bool idle)
@@ -263,13 +286,18 @@ void standin_set_idle(bool idle)
 
 void standin_script_result(const std::string &function, int count, uint8_t result)
 {
+    standin_script_value(function, count, result);
+}
+
+void standin_script_value(const std::string &function, int count, int32_t value)
+{
     Device &d = device();
     std::lock_guard lock(d.lock);
     if (count == 0) {
         d.scripted.erase(function);
         return;
     }
-    d.scripted[function] = ScriptedResult{count, result};
+    d.scripted[function] = ScriptedResult{count, value};
 }
 
 std::vector<std::string> standin_trace()
@@ -439,7 +467,6 @@ uint8_t app_ui_ready_sem_post(void)
     return result;
 }
 
-uint8_t app_device_power_off(void) { return answer(__func__, "", 0); }
 
 uint8_t app_get_battery_charge_state(void)
 {

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 /** Restores the power-on state: results unscripted, trace empty, battery at 80 % on battery
- *  power, frame present and cleared, no key handler, not stopped, not ready. */
+ *  power, frame present and cleared, no key handler, not stopped, not ready, the simulated
+ *  hardware at its defaults (below), no phone callbacks, and the key-value store empty and in
+ *  memory only (no file until standin_conf_set_path). */
 void standin_reset();
 
 /** The device side does nothing on its thread but wait to be stopped (tests); the default is
@@ -16,8 +20,13 @@ void standin_reset();
 void standin_set_idle(bool idle);
 
 /** The next `count` calls of device function `function` return `result` instead of their
- *  normal answer (count -1: every call until reset). */
+ *  normal answer (count -1: every call until reset; 0 removes the script). A scripted failure
+ *  changes no simulated state and writes no output. Module commands can be scripted per command
+ *  id as "app_module_comm:<id>" (tried before "app_module_comm"). */
 void standin_script_result(const std::string &function, int count, uint8_t result);
+/** The same for the functions that answer an int (app_conf_get_int, app_lrf_distance_value_get,
+ *  adv_coordinate_zoom_set, adv_shutter_status_get, adv_picture_freeze_status_set). */
+void standin_script_value(const std::string &function, int count, int32_t value);
 
 /** Every device call so far, in order, as "name(args) = result"; a call repeated back to back is
  *  kept once with " xN". */
@@ -33,6 +42,90 @@ struct standin_battery {
     int present = 1;
 };
 void standin_set_battery(const standin_battery &battery);
+
+// ---- the key-value store ----
+// Signed 32-bit values under text keys, kept in a human-readable file ("key=value" lines). Every
+// change is written through to a temporary file that is renamed over the file, so a crash at any
+// moment leaves either the old or the new file; `sync()` (which the stand-in takes over from the C
+// library) makes it durable. The simulator's file is $SIGHT_SIM_SETTINGS, by default
+// "sight_settings.conf" in the current directory. Lines that are not "key=value" with a 32-bit
+// integer value are skipped when the file is read. Failures are injected by scripting
+// "app_conf_init", "app_conf_get_int" (standin_script_value) and "app_conf_set_int".
+
+/** Uses the file at `path` from now on ("" for memory only): the store is closed and re-read from
+ *  that file at its next use. */
+void standin_conf_set_path(const std::string &path);
+std::string standin_conf_path();
+/** The value the store holds under `key`, if any (without tracing a call). */
+std::optional<int32_t> standin_conf_value(const std::string &key);
+/** Everything the store holds (without tracing a call). */
+std::map<std::string, int32_t> standin_conf_values();
+/** Number of `sync()` calls since reset. */
+uint32_t standin_sync_count();
+
+// ---- simulated hardware ----
+
+struct standin_sd_card {
+    int total_kb = 31'000'000;
+    int used_kb = 1'200'000;
+    int free_kb = 29'800'000;
+};
+/** The SD card's space (formatting frees it all). */
+void standin_set_sd_card(const standin_sd_card &card);
+standin_sd_card standin_get_sd_card();
+
+struct standin_date_time {
+    int year, month, day, hour, minute, second;
+};
+/** Sets the device's clock; it then runs on with the stand-in's clock. */
+void standin_set_date_time(const standin_date_time &when);
+standin_date_time standin_get_date_time();
+
+struct standin_compass {
+    int azimuth_deg = 90;
+    float pitch_deg = 0.0f;
+    float roll_deg = 0.0f;
+    float recoil = 0.0f;
+};
+/** What the compass and the recoil sensor report. */
+void standin_set_compass(const standin_compass &compass);
+
+/** What the rangefinder measures, in decimetres (answered while the module is initialised). */
+void standin_set_lrf_distance_dm(int distance_dm);
+/** Whether the rangefinder module is powered and initialised. */
+bool standin_lrf_ready();
+/** The hottest point the module reports, sensor pixels. */
+void standin_set_hotspot(int x, int y);
+/** What `adv_shutter_status_get` reports (0: the shutter is free). */
+void standin_set_shutter_status(int status);
+/** With false, `ircmd_handle` is NULL (the default points at the stand-in's handle). */
+void standin_set_ircmd_handle_present(bool present);
+/** Bytes `app_wifi_get_only_name` writes (at most the size it is given, unterminated when they
+ *  fill it). */
+void standin_set_wifi_name(const std::string &bytes);
+/** The access-point name last set with `app_wifi_change_parameters`. */
+std::string standin_wifi_ssid();
+/** Bytes the version and serial-number functions write (at most the size they are given,
+ *  unterminated when they fill it). */
+void standin_set_sw_version(const std::string &bytes);
+void standin_set_serial_number(const std::string &bytes);
+/** The user-interface version last set. */
+std::string standin_ui_version();
+/** How long the blocking operations (SD format, compass calibrations) take, in stand-in
+ *  milliseconds (default 1500). */
+void standin_set_blocking_ms(uint32_t duration_ms);
+/** Level of SoC output `pin` (-1 when never set). */
+int standin_gpio_level(int pin);
+
+// ---- the phone-control service ----
+
+/** True once the user interface registered its phone callbacks (the optional library's
+ *  `app_phone_control_callback_register`). */
+bool standin_phone_registered();
+/** Calls registered phone callback `which` (0 palette, 1 zoom, 2 brightness, 3 contrast, 4 scene)
+ *  with `value` on the caller's thread, as the phone-control service does; its answer, or nothing
+ *  when no callbacks are registered. */
+std::optional<int> standin_phone_request(int which, unsigned value);
 
 /** With false, `ui_vir_buff` is NULL (a device without overlay frame); with true it points at
  *  the stand-in's frame. Call while no flush runs. */

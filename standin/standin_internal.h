@@ -14,6 +14,27 @@ void standin_record(const std::string &entry);
 
 /** Applies a scripted result to a call of `function`: true (and `result` set) when one is due. */
 bool standin_scripted_result(const char *function, uint8_t &result);
+bool standin_scripted_value(const char *function, int32_t &value);
+
+/** Traces a call as "function(args) = result" and answers it: the scripted result when one is
+ *  due, else `normal`. */
+uint8_t standin_answer(const char *function, const std::string &args, uint8_t normal);
+int32_t standin_answer_int(const char *function, const std::string &args, int32_t normal);
+
+/** Back to the power-on state, per area (called by standin_reset). */
+void standin_store_reset();
+void standin_hardware_reset();
+
+struct phone_control_callbacks;
+/** Keeps the phone callbacks the user interface registered (the optional library). */
+void standin_phone_register(phone_control_callbacks *callbacks);
+
+// Simulated state the optional library answers from.
+struct standin_optional_state {
+    int shutter_status;
+    std::string wifi_name;
+};
+standin_optional_state standin_optional_state_get();
 
 /** Asks the user-interface thread to copy the overlay frame at its next loop turn (the device
  *  library's stop-state poll, which runs between two toolkit runs) and waits up to `timeout_ms`.

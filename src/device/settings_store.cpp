@@ -1,5 +1,462 @@
-// Settings load, save and reset.
+// Settings load, save and reset: the record's keys, defaults and load repairs, walked key by key
+// over the device library's key-value store.
 #include "settings_store.h"
 
-void ui_device_paras_init() {}                           // placeholder
-int app_conf_set_paras(const char *, int) { return 0; }  // placeholder
+#include "device_lib.h"
+#include "ui_prop.h"
+#include "value_props.h"
+#include "settings_menus/system_menu.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Read as the default of a key that marks it as missing: no stored setting takes this value.
+constexpr int MISSING = INT_MAX;
+constexpr int BULLET_SCALE_GRAMS_X100 = 100;  // "bullet_scale" of the current weight format
+constexpr int OLD_BULLET_DEFAULT = 200;
+constexpr int KEY_SIZE = 64;
+
+// ---- global keys ----
+
+using repair_fn = int (*)(int);
+
+struct GlobalKey {
+    const char *key;
+    prop_word ui_prop::*field;
+    int32_t fallback;  // default, also the factory value
+    repair_fn repair;  // applied to what was read; nullptr: taken as read
+};
+
+int one_or_zero(int value) { return value == 1 ? 1 : 0; }
+
+int repair_main_zoom(int zoom_x10)
+{
+    if (zoom_x10 < 10) return 10;
+    if (zoom_x10 > 80) return 80;
+    return (zoom_x10 + 9) / 10 * 10;
+}
+
+// Loaded in this order; "module.lens_profile" is read first and applied between the two tables.
+constexpr GlobalKey GLOBAL_KEYS_BEFORE_LENS[] = {
+    {"image.palette", &ui_prop::image_palette, 0, nullptr},
+    {"image.brightness", &ui_prop::image_brightness, 3, nullptr},
+    {"oled_brightness", &ui_prop::oled_brightness, 5, nullptr},
+    {"image.contrast", &ui_prop::image_contrast, 3, nullptr},
+    {"module.ultra_clear", &ui_prop::module_ultra_clear, 0, nullptr},
+    {"module.pip", &ui_prop::module_pip, 0, ui_pip_mode_normalize},
+    {"image.sharpness", &ui_prop::image_sharpness, 3, nullptr},
+    {"image.scene", &ui_prop::image_scene, 0, nullptr},
+    {"smart_ballistics", &ui_prop::smart_ballistics_on, 0, one_or_zero},
+    {"lrf_state", &ui_prop::lrf_mode, 0, nullptr},
+    {"image.zoom", &ui_prop::image_zoom, 10, repair_main_zoom},
+    {"image.pip_zoom", &ui_prop::image_pip_zoom, 20, ui_pip_zoom_normalize},
+    {"image.pip_position", &ui_prop::image_pip_position, 0, ui_pip_mode_normalize},
+    {"module.hotspot_track", &ui_prop::module_hotspot_track, 0, nullptr},
+    {"module.watermark", &ui_prop::module_watermark, 1, nullptr},
+    {"recoil_video", &ui_prop::recoil_video, 0, nullptr},
+    {"mic", &ui_prop::mic, 0, nullptr},
+};
+
+constexpr GlobalKey GLOBAL_KEYS_AFTER_LENS[] = {
+    {"module.burn_protect", &ui_prop::module_burn_protect, 1, nullptr},
+    {"ui_prop.osd", &ui_prop::osd, 1, nullptr},
+    {"module.shutter_mode", &ui_prop::module_shutter_mode, 1, nullptr},
+    {"module.compass", &ui_prop::module_compass, 0, nullptr},
+    {"module.time_unit", &ui_prop::module_time_unit, 0, nullptr},
+    {"lrf.x", &ui_prop::lrf_x, 672, nullptr},
+    {"lrf.y", &ui_prop::lrf_y, 540, nullptr},
+    {"dpcali.x", &ui_prop::dpcali_x, 320, nullptr},
+    {"dpcali.y", &ui_prop::dpcali_y, 256, nullptr},
+    {"local_language", &ui_prop::local_language, 1, nullptr},
+    {"profile_index", &ui_prop::profile_index, 0, ui_profile_index_normalize},
+    {"ballistic_index", &ui_prop::ballistic_index, 0, ui_ballistic_index_normalize},
+};
+
+constexpr char LENS_KEY[] = "module.lens_profile";
+
+// The whole-record save writes the global keys in this order ("image.zoom" is written by the zoom
+// alone, when it changes).
+constexpr const char *SAVE_ORDER[] = {
+    "image.palette", "image.brightness", "oled_brightness", "image.contrast", "module.ultra_clear",
+    "module.pip", "image.sharpness", "image.scene", "smart_ballistics", "lrf_state", "image.pip_zoom",
+    "image.pip_position", "module.hotspot_track", "module.watermark", "recoil_video", "mic",
+    "module.burn_protect", "ui_prop.osd", "module.shutter_mode", "module.compass", LENS_KEY,
+    "module.time_unit", "lrf.x", "lrf.y", "dpcali.x", "dpcali.y", "local_language", "profile_index",
+    "ballistic_index",
+};
+
+// The factory reset writes these keys with their defaults, in this order; `also_record` keys are
+// reset in the record too (the rest follow on the reload after the reset). A null key stands for
+// `wifi_on`, which lives in memory only.
+struct ResetStep {
+    const char *key;
+    bool also_record;
+};
+
+constexpr ResetStep RESET_ORDER[] = {
+    {"image.palette", false}, {"image.brightness", false}, {"image.contrast", false},
+    {"module.ultra_clear", false}, {"module.pip", false}, {"image.sharpness", false}, {"image.scene", false},
+    {"smart_ballistics", true}, {"lrf_state", false}, {"image.zoom", false}, {"image.pip_zoom", false},
+    {"image.pip_position", false}, {"module.hotspot_track", false}, {"module.watermark", false},
+    {"recoil_video", false}, {nullptr, true}, {"mic", false}, {"oled_brightness", false},
+    {"module.burn_protect", false}, {"ui_prop.osd", false}, {"module.shutter_mode", false},
+    {"module.compass", false}, {LENS_KEY, true}, {"module.time_unit", false}, {"dpcali.x", false},
+    {"dpcali.y", false}, {"local_language", false}, {"profile_index", false}, {"ballistic_index", true},
+};
+
+const GlobalKey *find_global(const char *key)
+{
+    for (const GlobalKey &entry : GLOBAL_KEYS_BEFORE_LENS)
+        if (std::strcmp(entry.key, key) == 0) return &entry;
+    for (const GlobalKey &entry : GLOBAL_KEYS_AFTER_LENS)
+        if (std::strcmp(entry.key, key) == 0) return &entry;
+    return nullptr;
+}
+
+// ---- ballistic profile keys ----
+
+enum class Rule {
+    as_read,         // taken as read
+    clamp,           // clamped to lo..hi
+    outside_default, // outside lo..hi: the default
+    signed_range,    // may hold negatives: read with the missing mark (see read_signed)
+    unit,            // 1 stays 1, anything else 0
+    bullet,          // the two weight formats (see load_bullet)
+    fixed,           // not read; always the default, also when saved
+    lens,            // rebuilt from the lens after the load
+};
+
+struct BallisticKey {
+    const char *name;
+    prop_word ballistic_profile::*field;
+    int32_t fallback;
+    Rule rule;
+    int32_t lo = 0;
+    int32_t hi = 0;
+};
+
+// In load and save order; the save writes "bullet_scale" after "bullet".
+constexpr BallisticKey BALLISTIC_KEYS[] = {
+    {"v0", &ballistic_profile::v0, 280, Rule::clamp, 50, 1500},
+    {"drag_model", &ballistic_profile::drag_model, 0, Rule::outside_default, 0, 1},
+    {"bc", &ballistic_profile::bc, 80, Rule::as_read},
+    {"pressure", &ballistic_profile::pressure, 1011, Rule::as_read},
+    {"temp", &ballistic_profile::temp, 20, Rule::signed_range, -30, 50},
+    {"atmosphere", &ballistic_profile::atmosphere, 1, Rule::as_read},
+    {"humidity", &ballistic_profile::humidity, 0, Rule::as_read},
+    {"base_h", &ballistic_profile::base_h, 50, Rule::as_read},
+    {"zero_dis", &ballistic_profile::zero_dis, 50, Rule::as_read},
+    {"bullet", &ballistic_profile::bullet, 2000, Rule::bullet, 100, 5000},
+    {"bullet_unit", &ballistic_profile::bullet_unit, 0, Rule::unit},
+    {"slope", &ballistic_profile::slope, 0, Rule::as_read},
+    {"wind_enable", &ballistic_profile::wind_enable, 0, Rule::fixed},
+    {"wind_speed", &ballistic_profile::wind_speed, 0, Rule::fixed},
+    {"wind_dir", &ballistic_profile::wind_dir, 0, Rule::fixed},
+    {"spin_drift", &ballistic_profile::spin_drift, 0, Rule::fixed},
+    {"twist", &ballistic_profile::twist, 120, Rule::fixed},
+    {"twist_dir", &ballistic_profile::twist_dir, 1, Rule::fixed},
+    {"diameter", &ballistic_profile::diameter, 308, Rule::fixed},
+    {"length", &ballistic_profile::length, 40, Rule::fixed},
+    {"drop_section", &ballistic_profile::drop_section, 0, Rule::as_read},
+    {"drop_unit", &ballistic_profile::drop_unit, 0, Rule::as_read},
+    {"drop_color", &ballistic_profile::drop_color, 4, Rule::outside_default, 1, 6},
+    {"fov", &ballistic_profile::fov, 0, Rule::lens},
+};
+
+// ---- zeroing profile keys ----
+
+constexpr int STYLE_DEFAULT = 1;
+constexpr int STYLE_MAX_STORED = 7;
+constexpr int COLOR_AUTO = 7;
+constexpr int DISTANCE_MIN = 10;
+constexpr int DISTANCE_MAX = 500;
+constexpr int POINT_X_DEFAULT = 320;
+constexpr int POINT_Y_DEFAULT = 256;
+constexpr int OSD_X2_MAX = 2686;
+constexpr int OSD_Y2_MAX = 2158;
+constexpr int OSD_X2_CENTRE = 1344;  // the doubled overlay position of the default point
+constexpr int OSD_Y2_CENTRE = 1078;
+constexpr int HALF_PIXELS_PER_CLICK = 8;
+
+// ---- helpers ----
+
+template <typename... Args>
+const char *key_of(char (&buffer)[KEY_SIZE], const char *format, Args... args)
+{
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+int clamp_int(int value, int lo, int hi) { return value < lo ? lo : value > hi ? hi : value; }
+
+// a / b rounded to nearest, halves away from zero (b > 0).
+int div_round(int a, int b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
+
+// Reads a field whose range holds negatives. The single-key read turns every negative answer into
+// the default, which would lose a stored -10 degC; here the missing mark tells a missing key, any
+// value within the range is accepted, and the rest is treated like every other key (a negative
+// one as a failed read, a positive one as read).
+int read_signed(const char *key, int fallback, int lo, int hi)
+{
+    const int value = app_conf_get_int(key, MISSING);
+    if (value == MISSING) return fallback;
+    if (value >= lo && value <= hi) return value;
+    if (value < 0) {
+        puts("app_conf_get_int fail");
+        return fallback;
+    }
+    return value;
+}
+
+int overlay_x2_of(int x)
+{
+    const int column = clamp_int(x, 0, 639);
+    return (column * 1344 + 320) / 640 * 2;
+}
+
+int overlay_y2_of(int y)
+{
+    const int row = clamp_int(y, 0, 511);
+    return (1079 - (row * 1080 + 256) / 512) * 2;
+}
+
+void load_global(const GlobalKey &entry)
+{
+    const int value = app_conf_get_paras(entry.key, entry.fallback);
+    UI_REG->*entry.field = entry.repair != nullptr ? entry.repair(value) : value;
+}
+
+void load_zeroing_profile(int index)
+{
+    char key[KEY_SIZE];
+    zeroing_profile &profile = UI_REG->profile[index];
+    const int style = app_conf_get_paras(key_of(key, "profile%d.sytle", index), STYLE_DEFAULT);
+    profile.style = style >= 0 && style <= STYLE_MAX_STORED ? style : STYLE_DEFAULT;
+    const int color = app_conf_get_paras(key_of(key, "profile%d.color", index), COLOR_AUTO);
+    profile.color = color >= 3 && color <= 6 ? color : COLOR_AUTO;
+
+    for (int j = 0; j < ZEROING_POINTS_USED; ++j) {
+        zeroing_mcurve_point &point = profile.mcurve[j];
+        const int distance_default = clamp_int(50 + 50 * j, DISTANCE_MIN, DISTANCE_MAX);
+        point.distance = clamp_int(app_conf_get_paras(key_of(key, "profile%d.mcurve%d.distance", index, j), distance_default),
+                                   DISTANCE_MIN, DISTANCE_MAX);
+        const int x = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.x", index, j), POINT_X_DEFAULT);
+        const int y = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.y", index, j), POINT_Y_DEFAULT);
+        point.x = x >= 80 && x <= 560 ? x : POINT_X_DEFAULT;
+        point.y = y >= 64 && y <= 448 ? y : POINT_Y_DEFAULT;
+
+        const int osd_x2 = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.osd_x2", index, j), overlay_x2_of(point.x));
+        const int osd_y2 = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.osd_y2", index, j), overlay_y2_of(point.y));
+        point.osd_x2 = clamp_int(osd_x2, 0, OSD_X2_MAX);
+        point.osd_y2 = clamp_int(osd_y2, 0, OSD_Y2_MAX);
+
+        // Click counts are signed: a point left of or below the centre counts negative.
+        point.display_x = read_signed(key_of(key, "profile%d.mcurve%d.display_x", index, j),
+                                      div_round(point.osd_x2 - OSD_X2_CENTRE, HALF_PIXELS_PER_CLICK), INT_MIN, INT_MAX - 1);
+        point.display_y = read_signed(key_of(key, "profile%d.mcurve%d.display_y", index, j),
+                                      div_round(OSD_Y2_CENTRE - point.osd_y2, HALF_PIXELS_PER_CLICK), INT_MIN, INT_MAX - 1);
+    }
+}
+
+// Two formats, told apart by "bullet_scale": grams x 100 now; older stores kept grams (1..9) or
+// grams x 10 (anything else).
+int load_bullet(int index, const BallisticKey &entry)
+{
+    char key[KEY_SIZE];
+    if (app_conf_get_paras(key_of(key, "ballistic%d.bullet_scale", index), 0) == BULLET_SCALE_GRAMS_X100)
+        return ui_ballistic_bullet_weight_normalize(app_conf_get_paras(key_of(key, "ballistic%d.bullet", index), entry.fallback));
+    // 64-bit: a huge stored value must clamp, not overflow.
+    const int64_t old = app_conf_get_paras(key_of(key, "ballistic%d.bullet", index), OLD_BULLET_DEFAULT);
+    const int64_t weight = old >= 1 && old <= 9 ? old * 100 : old * 10;
+    return static_cast<int>(weight < entry.lo ? entry.lo : weight > entry.hi ? entry.hi : weight);
+}
+
+struct LensMemory {
+    int first_with_fov = -1;       // the first ballistic profile that had a stored fov
+    bool current_had_fov = false;  // the profile numbered ballistic_index had one
+};
+
+void load_ballistic_profile(int index, LensMemory &lens)
+{
+    char key[KEY_SIZE];
+    ballistic_profile &profile = UI_REG->ballistic[index];
+    for (const BallisticKey &entry : BALLISTIC_KEYS) {
+        const char *name = key_of(key, "ballistic%d.%s", index, entry.name);
+        prop_word &field = profile.*entry.field;
+        switch (entry.rule) {
+        case Rule::as_read: field = app_conf_get_paras(name, entry.fallback); break;
+        case Rule::clamp: field = clamp_int(app_conf_get_paras(name, entry.fallback), entry.lo, entry.hi); break;
+        case Rule::outside_default: {
+            const int value = app_conf_get_paras(name, entry.fallback);
+            field = value >= entry.lo && value <= entry.hi ? value : entry.fallback;
+            break;
+        }
+        case Rule::signed_range: field = read_signed(name, entry.fallback, entry.lo, entry.hi); break;
+        case Rule::unit: field = ui_ballistic_bullet_unit_normalize(app_conf_get_paras(name, entry.fallback)); break;
+        case Rule::bullet: field = load_bullet(index, entry); break;
+        case Rule::fixed: field = entry.fallback; break;
+        case Rule::lens: {
+            const int stored = app_conf_get_paras(name, MISSING);
+            if (stored == MISSING) {
+                field = UI_REG->module_lens_profile.get();
+                break;
+            }
+            field = ui_lens_profile_normalize(stored);
+            if (lens.first_with_fov < 0) lens.first_with_fov = index;
+            if (index == UI_REG->ballistic_index) lens.current_had_fov = true;
+            break;
+        }
+        }
+    }
+}
+
+void save_global(const char *key)
+{
+    if (std::strcmp(key, LENS_KEY) == 0) {
+        app_conf_set_paras(key, ui_ballistic_lens_profile_get());
+        return;
+    }
+    const GlobalKey *entry = find_global(key);
+    if (entry != nullptr) app_conf_set_paras(key, UI_REG->*entry->field);
+}
+
+void save_zeroing_profile(int index)
+{
+    char key[KEY_SIZE];
+    const zeroing_profile &profile = UI_REG->profile[index];
+    app_conf_set_paras(key_of(key, "profile%d.sytle", index), profile.style);
+    app_conf_set_paras(key_of(key, "profile%d.color", index), profile.color);
+    for (int j = 0; j < ZEROING_POINTS_USED; ++j) {
+        const zeroing_mcurve_point &point = profile.mcurve[j];
+        app_conf_set_paras(key_of(key, "profile%d.mcurve%d.distance", index, j), point.distance);
+        app_conf_set_paras(key_of(key, "profile%d.mcurve%d.x", index, j), point.x);
+        app_conf_set_paras(key_of(key, "profile%d.mcurve%d.y", index, j), point.y);
+        app_conf_set_paras(key_of(key, "profile%d.mcurve%d.osd_x2", index, j), point.osd_x2);
+        app_conf_set_paras(key_of(key, "profile%d.mcurve%d.osd_y2", index, j), point.osd_y2);
+        app_conf_set_paras(key_of(key, "profile%d.mcurve%d.display_x", index, j), point.display_x);
+        app_conf_set_paras(key_of(key, "profile%d.mcurve%d.display_y", index, j), point.display_y);
+    }
+}
+
+void save_ballistic_profile(int index)
+{
+    char key[KEY_SIZE];
+    ballistic_profile &profile = UI_REG->ballistic[index];
+    for (const BallisticKey &entry : BALLISTIC_KEYS) {
+        const char *name = key_of(key, "ballistic%d.%s", index, entry.name);
+        prop_word &field = profile.*entry.field;
+        switch (entry.rule) {
+        case Rule::outside_default:
+            // A drag model outside its range is mended in the record before it is stored.
+            if (entry.field == &ballistic_profile::drag_model && (field < entry.lo || field > entry.hi)) field = 0;
+            app_conf_set_paras(name, field);
+            break;
+        case Rule::bullet:
+            app_conf_set_paras(name, ui_ballistic_bullet_weight_normalize(field));
+            app_conf_set_paras(key_of(key, "ballistic%d.bullet_scale", index), BULLET_SCALE_GRAMS_X100);
+            break;
+        case Rule::unit: app_conf_set_paras(name, ui_ballistic_bullet_unit_normalize(field)); break;
+        case Rule::fixed: app_conf_set_paras(name, entry.fallback); break;
+        default: app_conf_set_paras(name, field); break;
+        }
+    }
+}
+
+}  // namespace
+
+int app_conf_file_init()
+{
+    if (app_conf_init() != 0) {
+        puts("app_conf_file_init fail");
+        return -1;
+    }
+    return 0;
+}
+
+int app_conf_get_paras(const char *key, int default_value)
+{
+    const int value = app_conf_get_int(key, default_value);
+    if (value < 0) {
+        puts("app_conf_get_int fail");
+        return default_value;
+    }
+    return value;
+}
+
+int app_conf_set_paras(const char *key, int value)
+{
+    if (app_conf_set_int(key, value) != 0) {
+        puts("app_conf_set_int fail");
+        return -1;
+    }
+    return 0;
+}
+
+void ui_device_paras_init()
+{
+    printf("*********%s.\n", __func__);
+    app_conf_file_init();  // a store that is not ready answers every read with its default
+
+    const int stored_lens = app_conf_get_paras(LENS_KEY, MISSING);
+    const bool lens_missing = stored_lens == MISSING;
+
+    for (const GlobalKey &entry : GLOBAL_KEYS_BEFORE_LENS) load_global(entry);
+    UI_REG->wifi_on = 0;
+    UI_REG->module_lens_profile = lens_missing ? 0 : ui_lens_profile_normalize(stored_lens);
+    for (const GlobalKey &entry : GLOBAL_KEYS_AFTER_LENS) load_global(entry);
+
+    for (int index = 0; index < UI_PROFILE_COUNT; ++index) load_zeroing_profile(index);
+
+    LensMemory lens;
+    for (int index = 0; index < UI_PROFILE_COUNT; ++index) load_ballistic_profile(index, lens);
+
+    // Stores from before the lens key kept the lens in each ballistic profile: rebuild it from the
+    // current profile's, else the first one stored.
+    if (lens_missing) {
+        const int current = ui_ballistic_index_normalize(UI_REG->ballistic_index);
+        if (lens.current_had_fov)
+            UI_REG->module_lens_profile = UI_REG->ballistic[current].fov.get();
+        else if (lens.first_with_fov >= 0)
+            UI_REG->module_lens_profile = UI_REG->ballistic[lens.first_with_fov].fov.get();
+        app_conf_set_paras(LENS_KEY, UI_REG->module_lens_profile);
+    }
+    ui_ballistic_lens_profile_apply_all(UI_REG->module_lens_profile);
+}
+
+void ui_paras_save()
+{
+    printf("*********%s.\n", __func__);
+    UI_REG->profile_index = ui_profile_index_normalize(UI_REG->profile_index);
+    UI_REG->ballistic_index = ui_ballistic_index_normalize(UI_REG->ballistic_index);
+    for (const char *key : SAVE_ORDER) save_global(key);
+    for (int index = 0; index < UI_PROFILE_COUNT; ++index) save_zeroing_profile(index);
+    ui_ballistic_lens_profile_apply_all(UI_REG->module_lens_profile);
+    for (int index = 0; index < UI_PROFILE_COUNT; ++index) save_ballistic_profile(index);
+    sync();
+}
+
+void ui_device_paras_reset()
+{
+    printf("*********%s.\n", __func__);
+    for (const ResetStep &step : RESET_ORDER) {
+        if (step.key == nullptr) {
+            UI_REG->wifi_on = 0;
+            continue;
+        }
+        if (std::strcmp(step.key, LENS_KEY) == 0) {
+            app_conf_set_paras(LENS_KEY, 0);
+            UI_REG->module_lens_profile = 0;
+            continue;
+        }
+        const GlobalKey *entry = find_global(step.key);
+        if (entry == nullptr) continue;
+        if (step.also_record) UI_REG->*entry->field = entry->fallback;
+        app_conf_set_paras(step.key, entry->fallback);
+    }
+    ui_v_edit_distance_index.current = 0;
+    main_menu_select = 0;
+}

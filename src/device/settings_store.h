@@ -1,7 +1,28 @@
-// Loading, saving and resetting the settings record through the device's key-value store.
+// Loading, saving and resetting the settings record through the device library's key-value store,
+// and the single-key reads and writes every other subsystem uses.
 #pragma once
 
-/** Loads the whole record with its defaults and repairs. */
-void ui_device_paras_init();
-/** Writes one integer setting under its text key; 0 or -1. */
+/** Opens the store (`app_conf_init`); 0, or -1 with "app_conf_file_init fail". */
+int app_conf_file_init();
+
+/** Reads one setting: the stored value, or `default_value` when the key is missing or the result
+ *  is negative (then "app_conf_get_int fail" is printed). A stored negative value therefore reads
+ *  as the default; fields that may hold negatives are read by the loader another way. */
+int app_conf_get_paras(const char *key, int default_value);
+
+/** Writes one integer setting under its text key; 0, or -1 with "app_conf_set_int fail". Every
+ *  menu calls it once the user confirms a value. The key is copied by the store. */
 int app_conf_set_paras(const char *key, int value);
+
+/** Loads the whole record with its defaults and repairs (500 reads); writes "module.lens_profile"
+ *  when it was missing. User-interface thread. */
+void ui_device_paras_init();
+
+/** Writes every persisted key of the record (579 writes), then calls `sync()`. A failed write does
+ *  not stop it. User-interface thread, or the upgrade worker while key intake drops every key. */
+void ui_paras_save();
+
+/** Writes the factory values of the global keys (zeroing and ballistic profiles and the laser
+ *  cursor survive); no `sync()`. The caller reloads with ui_features_reset. User-interface
+ *  thread. */
+void ui_device_paras_reset();

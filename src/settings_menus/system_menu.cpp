@@ -2,6 +2,8 @@
 // placeholder: item nodes without handlers until the system menu is built.
 #include "system_menu.h"
 
+int main_menu_select = 0;
+
 menu_node function_menu = {};
 menu_node general_menu = {};
 menu_node wifi_menu = {};

@@ -23,6 +23,10 @@ extern menu_node contrast_menu;
 extern menu_node hd_menu;
 extern menu_node oled_brightness_menu;
 
+/** The id (not the position) of the focused system-menu item; the factory reset sets it to 0.
+ *  User-interface thread. */
+extern int main_menu_select;
+
 /** Closes the system menu (back to the live view). */
 void quit_system_menu();
 void gui_zoom_val_update(int zoom_x10);

@@ -1,0 +1,507 @@
+// The settings record's load with its repairs, the whole-record save and the factory reset, over
+// the stand-in's key-value store.
+#include "device_test_support.h"
+
+#include "device/settings_store.h"
+#include "device/value_props.h"
+#include "settings_menus/system_menu.h"
+
+#include <climits>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+using Seeds = std::vector<std::pair<std::string, int>>;
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        standin_reset();
+        clear_record();
+    }
+
+    captured_output load()
+    {
+        return capture_output([] { ui_device_paras_init(); });
+    }
+
+    captured_output save()
+    {
+        return capture_output([] { ui_paras_save(); });
+    }
+};
+
+// ---- load repairs ----
+
+struct RepairCase {
+    const char *name;
+    Seeds stored;
+    int (*field)();
+    int expected;
+};
+
+class LoadRepair : public Settings, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(LoadRepair, StoredValueLoadsRepaired)
+{
+    seed_store(GetParam().stored);
+    load();
+    EXPECT_EQ(GetParam().field(), GetParam().expected);
+}
+
+const zeroing_mcurve_point &point(int profile, int j) { return UI_REG->profile[profile].mcurve[j]; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadRepair,
+    ::testing::Values(
+        // Main zoom: limits, else rounded up to a whole step.
+        RepairCase{"ZoomRoundsUp", {{"image.zoom", 35}}, [] { return int(UI_REG->image_zoom); }, 40},
+        RepairCase{"ZoomBelowRange", {{"image.zoom", 5}}, [] { return int(UI_REG->image_zoom); }, 10},
+        RepairCase{"ZoomAboveRange", {{"image.zoom", 95}}, [] { return int(UI_REG->image_zoom); }, 80},
+        RepairCase{"ZoomOnAStep", {{"image.zoom", 60}}, [] { return int(UI_REG->image_zoom); }, 60},
+        // Picture-in-picture zoom: limits, else rounded up to a multiple of 5.
+        RepairCase{"PipZoomRoundsUp", {{"image.pip_zoom", 23}}, [] { return int(UI_REG->image_pip_zoom); }, 25},
+        RepairCase{"PipZoomBelowRange", {{"image.pip_zoom", 7}}, [] { return int(UI_REG->image_pip_zoom); }, 10},
+        RepairCase{"PipZoomAboveRange", {{"image.pip_zoom", 41}}, [] { return int(UI_REG->image_pip_zoom); }, 40},
+        RepairCase{"PipModeAboveRange", {{"module.pip", 4}}, [] { return int(UI_REG->module_pip); }, 0},
+        RepairCase{"PipPositionAboveRange", {{"image.pip_position", 9}}, [] { return int(UI_REG->image_pip_position); }, 0},
+        RepairCase{"SmartBallisticsOnlyOne", {{"smart_ballistics", 2}}, [] { return int(UI_REG->smart_ballistics_on); }, 0},
+        RepairCase{"ProfileIndexAboveRange", {{"profile_index", 10}}, [] { return int(UI_REG->profile_index); }, 0},
+        RepairCase{"BallisticIndexAboveRange", {{"ballistic_index", 12}}, [] { return int(UI_REG->ballistic_index); }, 0},
+        // A stored negative reads as missing for every key whose range has no negatives.
+        RepairCase{"NegativeReadsAsDefault", {{"oled_brightness", -2}}, [] { return int(UI_REG->oled_brightness); }, 5},
+        // Zeroing profiles.
+        RepairCase{"WhiteReticleBecomesAutomatic", {{"profile3.color", 2}}, [] { return int(UI_REG->profile[3].color); }, 7},
+        RepairCase{"BlueReticleStays", {{"profile3.color", 5}}, [] { return int(UI_REG->profile[3].color); }, 5},
+        RepairCase{"UnknownStyleBecomesOne", {{"profile1.sytle", 9}}, [] { return int(UI_REG->profile[1].style); }, 1},
+        RepairCase{"NoReticleStays", {{"profile1.sytle", 0}}, [] { return int(UI_REG->profile[1].style); }, 0},
+        RepairCase{"PointColumnOutsideAimArea", {{"profile0.mcurve1.x", 600}}, [] { return int(point(0, 1).x); }, 320},
+        RepairCase{"PointRowOutsideAimArea", {{"profile0.mcurve1.y", 40}}, [] { return int(point(0, 1).y); }, 256},
+        RepairCase{"MissingDistanceOfPointTwo", {}, [] { return int(point(4, 2).distance); }, 150},
+        RepairCase{"DistanceClampedUp", {{"profile4.mcurve0.distance", 5}}, [] { return int(point(4, 0).distance); }, 10},
+        RepairCase{"DistanceClampedDown", {{"profile4.mcurve3.distance", 900}}, [] { return int(point(4, 3).distance); }, 500},
+        RepairCase{"OverlayColumnClamped", {{"profile2.mcurve0.osd_x2", 3000}}, [] { return int(point(2, 0).osd_x2); }, 2686},
+        // Missing overlay keys follow the repaired point; missing clicks follow the overlay.
+        RepairCase{"OverlayFromPointX", {{"profile2.mcurve0.x", 100}}, [] { return int(point(2, 0).osd_x2); }, 420},
+        RepairCase{"OverlayFromPointY", {{"profile2.mcurve0.y", 100}}, [] { return int(point(2, 0).osd_y2); }, 1736},
+        RepairCase{"ClicksFromOverlayX", {{"profile2.mcurve0.osd_x2", 1300}}, [] { return int(point(2, 0).display_x); }, -6},
+        RepairCase{"ClicksRoundHalfAwayFromZero", {{"profile2.mcurve0.osd_x2", 1356}}, [] { return int(point(2, 0).display_x); }, 2},
+        RepairCase{"ClicksFromOverlayY", {{"profile2.mcurve0.osd_y2", 1000}}, [] { return int(point(2, 0).display_y); }, 10},
+        // Click counts are signed: a stored negative count is a count, not a failure.
+        RepairCase{"NegativeClickCountKept", {{"profile6.mcurve2.display_x", -3}}, [] { return int(point(6, 2).display_x); }, -3},
+        RepairCase{"NegativeVerticalClicksKept", {{"profile6.mcurve2.display_y", -41}}, [] { return int(point(6, 2).display_y); }, -41},
+        // Ballistic profiles.
+        RepairCase{"VelocityClampedUp", {{"ballistic2.v0", 20}}, [] { return int(UI_REG->ballistic[2].v0); }, 50},
+        RepairCase{"VelocityClampedDown", {{"ballistic2.v0", 2000}}, [] { return int(UI_REG->ballistic[2].v0); }, 1500},
+        RepairCase{"UnknownDragModel", {{"ballistic2.drag_model", 3}}, [] { return int(UI_REG->ballistic[2].drag_model); }, 0},
+        RepairCase{"DropColourOutsideRange", {{"ballistic2.drop_color", 7}}, [] { return int(UI_REG->ballistic[2].drop_color); }, 4},
+        RepairCase{"BulletUnitOnlyOne", {{"ballistic2.bullet_unit", 3}}, [] { return int(UI_REG->ballistic[2].bullet_unit); }, 0},
+        RepairCase{"WindNeverRead", {{"ballistic2.wind_speed", 55}}, [] { return int(UI_REG->ballistic[2].wind_speed); }, 0},
+        RepairCase{"TwistNeverRead", {{"ballistic2.twist", 90}}, [] { return int(UI_REG->ballistic[2].twist); }, 120},
+        // The temperature's range holds negatives: a frosty -30..-1 degC survives a restart.
+        RepairCase{"FrostTemperatureKept", {{"ballistic5.temp", -10}}, [] { return int(UI_REG->ballistic[5].temp); }, -10},
+        RepairCase{"ColdestTemperatureKept", {{"ballistic5.temp", -30}}, [] { return int(UI_REG->ballistic[5].temp); }, -30},
+        RepairCase{"TemperatureBelowRange", {{"ballistic5.temp", -31}}, [] { return int(UI_REG->ballistic[5].temp); }, 20},
+        RepairCase{"MissingTemperature", {}, [] { return int(UI_REG->ballistic[5].temp); }, 20}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
+
+TEST_F(Settings, ADefaultPointLoadsAtTheOverlayCentreWithNoClicks)
+{
+    seed_store({{"profile0.mcurve0.x", 320}, {"profile0.mcurve0.y", 256}});
+    load();
+    const zeroing_mcurve_point &p = point(0, 0);
+    EXPECT_EQ(int(p.osd_x2), 1344);
+    EXPECT_EQ(int(p.osd_y2), 1078);
+    EXPECT_EQ(int(p.display_x), 0);
+    EXPECT_EQ(int(p.display_y), 0);
+}
+
+TEST_F(Settings, AnEmptyStoreLoadsEveryDefaultAndWritesTheLens)
+{
+    const captured_output output = load();
+    EXPECT_EQ(int(UI_REG->image_brightness), 3);
+    EXPECT_EQ(int(UI_REG->module_shutter_mode), 1);
+    EXPECT_EQ(int(UI_REG->module_watermark), 1);
+    EXPECT_EQ(int(UI_REG->lrf_x), 672);
+    EXPECT_EQ(int(UI_REG->lrf_y), 540);
+    EXPECT_EQ(int(UI_REG->local_language), 1);
+    EXPECT_EQ(int(UI_REG->image_pip_zoom), 20);
+    for (const zeroing_profile &profile : UI_REG->profile) {
+        EXPECT_EQ(int(profile.style), 1);
+        EXPECT_EQ(int(profile.color), 7);
+        for (int j = 0; j < ZEROING_POINTS_USED; ++j) EXPECT_EQ(int(profile.mcurve[j].distance), 50 + 50 * j);
+        for (int j = ZEROING_POINTS_USED; j < 8; ++j) EXPECT_EQ(int(profile.mcurve[j].distance), 0) << "unused points stay zero";
+    }
+    for (const ballistic_profile &profile : UI_REG->ballistic) {
+        EXPECT_EQ(int(profile.v0), 280);
+        EXPECT_EQ(int(profile.bullet), 2000);
+        EXPECT_EQ(int(profile.fov), 0);
+    }
+    EXPECT_EQ(int(UI_REG->module_lens_profile), 0);
+    EXPECT_EQ(standin_conf_value("module.lens_profile"), 0);
+    EXPECT_EQ(trace_count("app_conf_get_int("), 500) << "30 global keys, 30 per zeroing and 17 per ballistic profile";
+    EXPECT_EQ(output.out.find("app_conf_get_int fail"), std::string::npos);
+}
+
+// ---- bullet weight formats ----
+
+struct BulletCase {
+    const char *name;
+    Seeds stored;
+    int expected;  // grams x 100
+};
+
+class BulletWeight : public Settings, public ::testing::WithParamInterface<BulletCase> {};
+
+TEST_P(BulletWeight, LoadsInGramsTimesHundred)
+{
+    seed_store(GetParam().stored);
+    load();
+    EXPECT_EQ(int(UI_REG->ballistic[1].bullet), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BulletWeight,
+    ::testing::Values(BulletCase{"OldWholeGrams", {{"ballistic1.bullet", 5}}, 500},
+                      BulletCase{"OldNineGrams", {{"ballistic1.bullet", 9}}, 900},
+                      BulletCase{"OldTenthsOfGrams", {{"ballistic1.bullet", 150}}, 1500},
+                      BulletCase{"OldZero", {{"ballistic1.bullet", 0}}, 100},
+                      BulletCase{"OldTooHeavy", {{"ballistic1.bullet", 900}}, 5000},
+                      BulletCase{"OldMissing", {}, 2000},
+                      BulletCase{"OldHugeDoesNotOverflow", {{"ballistic1.bullet", INT_MAX - 1}}, 5000},
+                      BulletCase{"OldLargeDoesNotWrap", {{"ballistic1.bullet", 429496730}}, 5000},
+                      BulletCase{"OtherScaleIsOld", {{"ballistic1.bullet_scale", 10}, {"ballistic1.bullet", 150}}, 1500},
+                      BulletCase{"NewTooHeavy", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", 7000}}, 5000},
+                      BulletCase{"NewTooLight", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", 50}}, 100},
+                      BulletCase{"NewInRange", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", 1234}}, 1234},
+                      BulletCase{"NewMissing", {{"ballistic1.bullet_scale", 100}}, 2000}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
+
+// ---- the lens ----
+
+struct LensCase {
+    const char *name;
+    Seeds stored;
+    int expected_lens;
+    bool lens_written;
+};
+
+class LensRebuild : public Settings, public ::testing::WithParamInterface<LensCase> {};
+
+TEST_P(LensRebuild, EveryProfileFollowsTheLens)
+{
+    seed_store(GetParam().stored);
+    load();
+    EXPECT_EQ(int(UI_REG->module_lens_profile), GetParam().expected_lens);
+    for (const ballistic_profile &profile : UI_REG->ballistic) EXPECT_EQ(int(profile.fov), GetParam().expected_lens);
+    EXPECT_EQ(trace_count("app_conf_set_int(module.lens_profile, " + std::to_string(GetParam().expected_lens) + ")"),
+              GetParam().lens_written ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LensRebuild,
+    ::testing::Values(
+        LensCase{"EmptyStore", {}, 0, true},
+        LensCase{"FromTheCurrentProfile", {{"ballistic_index", 3}, {"ballistic3.fov", 57}, {"ballistic0.fov", 0}}, 1, true},
+        LensCase{"FromTheFirstProfileWithOne", {{"ballistic_index", 5}, {"ballistic1.fov", 1}, {"ballistic2.fov", 0}}, 1, true},
+        LensCase{"CurrentProfileBeatsTheFirst", {{"ballistic_index", 2}, {"ballistic1.fov", 1}, {"ballistic2.fov", 0}}, 0, true},
+        LensCase{"StoredLensWinsOverEveryFov", {{"module.lens_profile", 0}, {"ballistic0.fov", 1}, {"ballistic4.fov", 57}}, 0, false},
+        LensCase{"OldFiftyMillimetreCode", {{"module.lens_profile", 57}}, 1, false},
+        LensCase{"UnknownLensCode", {{"module.lens_profile", 3}}, 0, false}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
+
+// ---- single keys ----
+
+TEST_F(Settings, SingleKeyReadTurnsANegativeAnswerIntoTheDefault)
+{
+    seed_store({{"mic", -4}});
+    const captured_output output = capture_output([] { EXPECT_EQ(app_conf_get_paras("mic", 1), 1); });
+    EXPECT_NE(output.out.find("app_conf_get_int fail"), std::string::npos);
+    EXPECT_EQ(app_conf_get_paras("absent.key", 17), 17);
+}
+
+TEST_F(Settings, StoreFailuresFallBackWithTheirMessages)
+{
+    seed_store({{"image.palette", 4}});
+    standin_script_result("app_conf_init", 1, 1);
+    captured_output output = load();
+    EXPECT_NE(output.out.find("app_conf_file_init fail"), std::string::npos);
+    EXPECT_EQ(int(UI_REG->image_palette), 0) << "a store that is not ready answers defaults";
+    EXPECT_EQ(int(UI_REG->ballistic[0].temp), 20);
+
+    standin_script_value("app_conf_get_int", 1, -1);
+    output = load();
+    EXPECT_NE(output.out.find("app_conf_get_int fail"), std::string::npos);
+    EXPECT_EQ(int(UI_REG->image_palette), 4);
+
+    standin_script_result("app_conf_set_int", 1, 1);
+    output = capture_output([] { EXPECT_EQ(app_conf_set_paras("image.palette", 2), -1); });
+    EXPECT_NE(output.out.find("app_conf_set_int fail"), std::string::npos);
+    EXPECT_EQ(standin_conf_value("image.palette"), 4);
+}
+
+// ---- save ----
+
+// A record far from the defaults in every field that the save writes.
+void fill_record()
+{
+    UI_REG->image_palette = 4;
+    UI_REG->image_brightness = 5;
+    UI_REG->oled_brightness = 9;
+    UI_REG->image_contrast = 2;
+    UI_REG->module_ultra_clear = 1;
+    UI_REG->module_pip = 2;
+    UI_REG->image_sharpness = 4;
+    UI_REG->image_scene = 1;
+    UI_REG->smart_ballistics_on = 1;
+    UI_REG->lrf_mode = 1;
+    UI_REG->image_zoom = 40;
+    UI_REG->image_pip_zoom = 35;
+    UI_REG->image_pip_position = 3;
+    UI_REG->module_hotspot_track = 1;
+    UI_REG->module_watermark = 0;
+    UI_REG->recoil_video = 1;
+    UI_REG->mic = 1;
+    UI_REG->module_burn_protect = 0;
+    UI_REG->osd = 0;
+    UI_REG->module_shutter_mode = 0;
+    UI_REG->module_compass = 1;
+    UI_REG->module_lens_profile = 1;
+    UI_REG->module_time_unit = 1;
+    UI_REG->lrf_x = 700;
+    UI_REG->lrf_y = 500;
+    UI_REG->dpcali_x = 100;
+    UI_REG->dpcali_y = 200;
+    UI_REG->local_language = 3;
+    UI_REG->profile_index = 7;
+    UI_REG->ballistic_index = 6;
+    for (int i = 0; i < UI_PROFILE_COUNT; ++i) {
+        zeroing_profile &profile = UI_REG->profile[i];
+        profile.style = i % 8;
+        profile.color = 3 + i % 4;
+        for (int j = 0; j < ZEROING_POINTS_USED; ++j) {
+            zeroing_mcurve_point &p = profile.mcurve[j];
+            p.distance = 20 + 10 * i + j;
+            p.x = 100 + i * 10 + j;
+            p.y = 80 + i * 10 + j;
+            p.osd_x2 = 400 + i + j;
+            p.osd_y2 = 300 + i + j;
+            p.display_x = -(i + j);
+            p.display_y = i - j;
+        }
+        ballistic_profile &b = UI_REG->ballistic[i];
+        b.v0 = 800 + i;
+        b.drag_model = i % 2;
+        b.bc = 300 + i;
+        b.pressure = 900 + i;
+        b.temp = -25 + i;
+        b.atmosphere = 0;
+        b.humidity = 40 + i;
+        b.base_h = 60 + i;
+        b.zero_dis = 100 + i;
+        b.bullet = 1000 + i;
+        b.bullet_unit = 1;
+        b.slope = 1;
+        b.drop_section = 2;
+        b.drop_unit = 1;
+        b.drop_color = 1 + i % 6;
+    }
+}
+
+TEST_F(Settings, SaveWritesEveryKeyThenSyncsOnce)
+{
+    fill_record();
+    save();
+    const std::vector<std::string> trace = standin_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "sync()");
+    EXPECT_EQ(standin_sync_count(), 1u);
+    EXPECT_EQ(trace_count("app_conf_set_int("), 579) << "29 global keys, 30 per zeroing and 25 per ballistic profile";
+    EXPECT_EQ(trace_count("app_conf_set_int(image.zoom"), 0) << "the zoom writes its own key";
+
+    const std::vector<std::string> globals = {
+        "image.palette", "image.brightness", "oled_brightness", "image.contrast", "module.ultra_clear",
+        "module.pip", "image.sharpness", "image.scene", "smart_ballistics", "lrf_state", "image.pip_zoom",
+        "image.pip_position", "module.hotspot_track", "module.watermark", "recoil_video", "mic",
+        "module.burn_protect", "ui_prop.osd", "module.shutter_mode", "module.compass", "module.lens_profile",
+        "module.time_unit", "lrf.x", "lrf.y", "dpcali.x", "dpcali.y", "local_language", "profile_index",
+        "ballistic_index"};
+    for (size_t i = 0; i < globals.size(); ++i)
+        EXPECT_EQ(trace[i].compare(0, 17 + globals[i].size() + 2, "app_conf_set_int(" + globals[i] + ", "), 0) << trace[i];
+
+    for (int i = 0; i < UI_PROFILE_COUNT; ++i) {
+        const std::string b = "ballistic" + std::to_string(i) + ".";
+        EXPECT_EQ(standin_conf_value(b + "bullet_scale"), 100);
+        EXPECT_EQ(standin_conf_value(b + "wind_enable"), 0);
+        EXPECT_EQ(standin_conf_value(b + "twist"), 120);
+        EXPECT_EQ(standin_conf_value(b + "twist_dir"), 1);
+        EXPECT_EQ(standin_conf_value(b + "diameter"), 308);
+        EXPECT_EQ(standin_conf_value(b + "length"), 40);
+        EXPECT_EQ(standin_conf_value(b + "fov"), 1);
+        EXPECT_EQ(standin_conf_value("profile" + std::to_string(i) + ".mcurve3.display_x"), -(i + 3));
+    }
+    EXPECT_EQ(standin_conf_value("ballistic0.temp"), -25);
+}
+
+TEST_F(Settings, SaveMendsIndicesAndDragModelButOnlyClampsTheStoredWeight)
+{
+    fill_record();
+    UI_REG->profile_index = 12;
+    UI_REG->ballistic_index = -1;
+    UI_REG->ballistic[4].drag_model = 5;
+    UI_REG->ballistic[4].bullet = 9000;
+    UI_REG->ballistic[4].bullet_unit = 7;
+    UI_REG->ballistic[4].wind_speed = 99;
+    UI_REG->module_lens_profile = 57;
+    save();
+    EXPECT_EQ(int(UI_REG->profile_index), 0);
+    EXPECT_EQ(int(UI_REG->ballistic_index), 0);
+    EXPECT_EQ(standin_conf_value("profile_index"), 0);
+    EXPECT_EQ(int(UI_REG->ballistic[4].drag_model), 0);
+    EXPECT_EQ(standin_conf_value("ballistic4.drag_model"), 0);
+    EXPECT_EQ(standin_conf_value("ballistic4.bullet"), 5000);
+    EXPECT_EQ(int(UI_REG->ballistic[4].bullet), 9000);
+    EXPECT_EQ(standin_conf_value("ballistic4.bullet_unit"), 0);
+    EXPECT_EQ(standin_conf_value("ballistic4.wind_speed"), 0);
+    EXPECT_EQ(standin_conf_value("module.lens_profile"), 1);
+    EXPECT_EQ(int(UI_REG->ballistic[9].fov), 1);
+}
+
+TEST_F(Settings, AFailedWriteDoesNotStopTheSave)
+{
+    fill_record();
+    standin_script_result("app_conf_set_int", 3, 1);
+    const captured_output output = save();
+    EXPECT_EQ(trace_count("app_conf_set_int("), 579);
+    EXPECT_EQ(trace_count("sync()"), 1);
+    EXPECT_FALSE(standin_conf_value("image.palette").has_value());
+    EXPECT_EQ(standin_conf_value("ballistic9.drop_color"), 1 + 9 % 6);
+    EXPECT_NE(output.out.find("app_conf_set_int fail"), std::string::npos);
+}
+
+TEST_F(Settings, SavedRecordLoadsBackTheSame)
+{
+    fill_record();
+    save();
+    const ui_prop saved = UI_PROP_STR;
+    clear_record();
+    load();
+    for (int i = 0; i < UI_PROFILE_COUNT; ++i) {
+        SCOPED_TRACE("profile " + std::to_string(i));
+        EXPECT_EQ(int(UI_REG->profile[i].style), int(saved.profile[i].style));
+        EXPECT_EQ(int(UI_REG->profile[i].color), int(saved.profile[i].color));
+        for (int j = 0; j < ZEROING_POINTS_USED; ++j) {
+            const zeroing_mcurve_point &a = UI_REG->profile[i].mcurve[j];
+            const zeroing_mcurve_point &b = saved.profile[i].mcurve[j];
+            EXPECT_EQ(std::vector<int>({a.distance, a.x, a.y, a.osd_x2, a.osd_y2, a.display_x, a.display_y}),
+                      std::vector<int>({b.distance, b.x, b.y, b.osd_x2, b.osd_y2, b.display_x, b.display_y}));
+        }
+        const ballistic_profile &a = UI_REG->ballistic[i];
+        const ballistic_profile &b = saved.ballistic[i];
+        EXPECT_EQ(std::vector<int>({a.v0, a.drag_model, a.bc, a.pressure, a.temp, a.atmosphere, a.humidity, a.base_h,
+                                    a.zero_dis, a.bullet, a.bullet_unit, a.slope, a.drop_section, a.drop_unit,
+                                    a.drop_color, a.fov}),
+                  std::vector<int>({b.v0, b.drag_model, b.bc, b.pressure, b.temp, b.atmosphere, b.humidity, b.base_h,
+                                    b.zero_dis, b.bullet, b.bullet_unit, b.slope, b.drop_section, b.drop_unit,
+                                    b.drop_color, b.fov}));
+    }
+    EXPECT_EQ(int(UI_REG->local_language), 3);
+    EXPECT_EQ(int(UI_REG->image_pip_zoom), 35);
+    EXPECT_EQ(int(UI_REG->module_lens_profile), 1);
+    EXPECT_EQ(int(UI_REG->wifi_on), 0) << "never stored";
+}
+
+// ---- reset ----
+
+TEST_F(Settings, ResetThenReloadKeepsProfilesAndLaserCursor)
+{
+    fill_record();
+    save();
+    const ui_prop saved = UI_PROP_STR;
+    ui_v_edit_distance_index.current = 3;
+    main_menu_select = 5;
+    UI_REG->wifi_on = 1;
+    standin_trace_clear();
+
+    capture_output([] { ui_device_paras_reset(); });
+    EXPECT_EQ(trace_count("app_conf_set_int(profile"), 1) << "only profile_index";
+    EXPECT_EQ(trace_count("app_conf_set_int(ballistic"), 1) << "only ballistic_index";
+    EXPECT_EQ(trace_count("app_conf_set_int(lrf."), 0);
+    EXPECT_EQ(trace_count("sync()"), 0);
+    EXPECT_EQ(standin_conf_value("image.zoom"), 10);
+    EXPECT_EQ(int(UI_REG->smart_ballistics_on), 0);
+    EXPECT_EQ(int(UI_REG->wifi_on), 0);
+    EXPECT_EQ(int(UI_REG->module_lens_profile), 0);
+    EXPECT_EQ(int(UI_REG->ballistic_index), 0);
+    EXPECT_EQ(int(UI_REG->profile_index), 7) << "written, but the record follows on the reload";
+    EXPECT_EQ(ui_v_edit_distance_index.current, 0);
+    EXPECT_EQ(main_menu_select, 0);
+
+    load();
+    EXPECT_EQ(int(UI_REG->local_language), 1);
+    EXPECT_EQ(int(UI_REG->image_palette), 0);
+    EXPECT_EQ(int(UI_REG->oled_brightness), 5);
+    EXPECT_EQ(int(UI_REG->module_watermark), 1);
+    EXPECT_EQ(int(UI_REG->profile_index), 0);
+    EXPECT_EQ(int(UI_REG->module_lens_profile), 0);
+    EXPECT_EQ(int(UI_REG->lrf_x), 700);
+    EXPECT_EQ(int(UI_REG->lrf_y), 500);
+    for (int i = 0; i < UI_PROFILE_COUNT; ++i) {
+        EXPECT_EQ(int(UI_REG->profile[i].mcurve[2].display_x), int(saved.profile[i].mcurve[2].display_x));
+        EXPECT_EQ(int(UI_REG->ballistic[i].temp), int(saved.ballistic[i].temp));
+        EXPECT_EQ(int(UI_REG->ballistic[i].fov), 0) << "the profiles' lens follows the reset lens";
+    }
+}
+
+// ---- a settings file edited by hand ----
+
+TEST_F(Settings, ACorruptFileLoadsWithRepairsAndDefaults)
+{
+    const temp_dir dir("sight-corrupt-settings");
+    const std::string path = dir.file("settings.conf");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "# edited by hand\n"
+             << "image.palette=3\n"
+             << "this line is garbage\n"
+             << "=12\n"
+             << "image.brightness=\n"
+             << "image.contrast=four\n"
+             << "oled_brightness=99999999999\n"
+             << "  image.zoom = 35  \r\n"
+             << "module.pip=-7\n"
+             << "ballistic0.temp=-12\n"
+             << "ballistic0.bullet=2147483647\n"
+             << "profile0.mcurve0.x=5000\n"
+             << "profile0.sytle=3\n"
+             << "profile0.sytle=4\n"
+             << std::string("\x01\xff\x00garbage=1\n", 13) << std::string(5000, 'x') << "\n"
+             << "local_language=13";  // no final line feed
+    }
+    standin_conf_set_path(path);
+    const captured_output output = load();
+    EXPECT_EQ(int(UI_REG->image_palette), 3);
+    EXPECT_EQ(int(UI_REG->image_brightness), 3);
+    EXPECT_EQ(int(UI_REG->image_contrast), 3);
+    EXPECT_EQ(int(UI_REG->oled_brightness), 5);
+    EXPECT_EQ(int(UI_REG->image_zoom), 40);
+    EXPECT_EQ(int(UI_REG->module_pip), 0);
+    EXPECT_EQ(int(UI_REG->ballistic[0].temp), -12);
+    EXPECT_EQ(int(UI_REG->ballistic[0].bullet), 5000);
+    EXPECT_EQ(int(UI_REG->profile[0].mcurve[0].x), 320);
+    EXPECT_EQ(int(UI_REG->profile[0].style), 4) << "the last of two lines wins";
+    EXPECT_EQ(int(UI_REG->local_language), 13);
+    EXPECT_EQ(int(UI_REG->ballistic[3].v0), 280) << "missing keys take their defaults";
+    EXPECT_NE(output.err.find("unreadable lines skipped"), std::string::npos);
+
+    // The next write rewrites the file readable again, keeping what was read.
+    EXPECT_EQ(app_conf_set_paras("mic", 1), 0);
+    standin_conf_set_path(path);
+    EXPECT_EQ(standin_conf_value("ballistic0.temp"), -12);
+    EXPECT_EQ(standin_conf_value("mic"), 1);
+}
+
+}  // namespace

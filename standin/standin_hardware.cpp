@@ -1,0 +1,701 @@
+// The simulated hardware behind the device library's functions: camera module and image pipeline,
+// picture-in-picture, OLED, Wi-Fi, audio, GPIO, power, SD card, capture, clock, compass, versions,
+// rangefinder and the phone-control service. Every call is traced with its arguments.
+#include "standin_control.h"
+#include "standin_internal.h"
+
+#include "device/device_lib.h"
+#include "device/module_cmd.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+constexpr uint32_t DEFAULT_BLOCKING_MS = 1500;
+
+struct HardwareState {
+    // camera module and image pipeline
+    int palette_code = 0;
+    uint32_t zoom_centre = 0;
+    float zoom_factor = 1.0f;
+    int ultra_clear = 0;
+    int video_frozen = 0;
+    int picture_frozen = 0;
+    int hotspot_x = 320;
+    int hotspot_y = 256;
+    int shutter_status = 0;
+
+    // picture-in-picture, OLED, AV output, radio, GPIO, power
+    int pip_on = 0;
+    int pip_centre_x = 0;
+    int pip_centre_y = 0;
+    int oled_brightness = 0;
+    int oled_on = 1;
+    int av_out = 0;
+    int wifi_on = 0;
+    std::string ssid;
+    std::string wifi_name = "5f3a9c01";
+    int audio_on = 0;
+    std::map<int, int> gpio;
+    bool power_off_requested = false;
+
+    // storage and capture
+    standin_sd_card sd_card;
+    bool recording = false;
+    int recoil_armed = 0;
+    bool recoil_running = false;
+    uint32_t photos = 0;
+
+    // clock: the device time at `clock_base_us` of the stand-in's clock
+    int64_t clock_base_epoch_s = 0;
+    uint64_t clock_base_us = 0;
+
+    standin_compass compass;
+    uint32_t blocking_ms = DEFAULT_BLOCKING_MS;
+
+    // versions and identity
+    std::string ui_version;
+    std::string sw_version = "S2.3.17";
+    std::string serial_number = "KW7640TM2406150042";
+
+    // rangefinder
+    bool lrf_powered = true;
+    bool lrf_initialised = false;
+    int lrf_distance_dm = 1275;
+
+    phone_control_callbacks *phone = nullptr;
+};
+
+struct Hardware : HardwareState {
+    std::mutex lock;  // guards the state
+};
+
+Hardware &hardware()
+{
+    static Hardware &instance = *new Hardware;  // outlives every thread that may still use it at exit
+    return instance;
+}
+
+// What `ircmd_handle` points at while the module's command handle exists.
+int g_ircmd_object = 0;
+
+uint8_t answer(const char *function, const std::string &args, uint8_t normal)
+{
+    return standin_answer(function, args, normal);
+}
+
+std::string list(std::initializer_list<long long> values)
+{
+    std::string text;
+    for (const long long value : values) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(value);
+    }
+    return text;
+}
+
+std::string number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
+}
+
+std::string pointer(const void *p) { return p != nullptr ? "ptr" : "NULL"; }
+
+// Copies at most `size` bytes of `bytes` into `buffer`, terminated only when there is room.
+void copy_bytes(const std::string &bytes, char *buffer, int size)
+{
+    if (buffer == nullptr || size <= 0) return;
+    const size_t count = std::min(bytes.size(), static_cast<size_t>(size));
+    std::memcpy(buffer, bytes.data(), count);
+    if (count < static_cast<size_t>(size)) buffer[count] = '\0';
+}
+
+// A call traced and answered, whose state change happens only when it succeeds.
+template <typename Change>
+uint8_t answer_then(const char *function, const std::string &args, Change change)
+{
+    const uint8_t result = answer(function, args, 0);
+    if (result == 0) {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        change(h);
+    }
+    return result;
+}
+
+int64_t device_epoch_locked(const Hardware &h)
+{
+    const uint64_t elapsed_us = standin_now_us() - h.clock_base_us;
+    return h.clock_base_epoch_s + static_cast<int64_t>(elapsed_us / 1000000u);
+}
+
+void set_device_epoch_locked(Hardware &h, int64_t epoch_s)
+{
+    h.clock_base_epoch_s = epoch_s;
+    h.clock_base_us = standin_now_us();
+}
+
+bool valid_date_time(int year, int month, int day, int hour, int minute, int second)
+{
+    static constexpr int DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || year > 2099 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1]) return false;
+    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+// The answer of a module command: per command id when scripted so, else per function.
+uint8_t module_answer(const module_comm_cmd &command, const std::string &args, uint8_t normal)
+{
+    uint8_t result = normal;
+    const std::string per_command = std::string("app_module_comm:") + std::to_string(command.cmd);
+    if (!standin_scripted_result(per_command.c_str(), result)) standin_scripted_result("app_module_comm", result);
+    standin_record("app_module_comm(" + args + ") = " + std::to_string(result));
+    return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Control and state shared with the optional library.
+
+void standin_hardware_reset()
+{
+    Hardware &h = hardware();
+    {
+        std::lock_guard lock(h.lock);
+        static_cast<HardwareState &>(h) = HardwareState{};
+        set_device_epoch_locked(h, static_cast<int64_t>(std::time(nullptr)));
+    }
+    ircmd_handle = &g_ircmd_object;
+}
+
+void standin_set_sd_card(const standin_sd_card &card)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.sd_card = card;
+}
+
+standin_sd_card standin_get_sd_card()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return h.sd_card;
+}
+
+void standin_set_date_time(const standin_date_time &when)
+{
+    std::tm tm{};
+    tm.tm_year = when.year - 1900;
+    tm.tm_mon = when.month - 1;
+    tm.tm_mday = when.day;
+    tm.tm_hour = when.hour;
+    tm.tm_min = when.minute;
+    tm.tm_sec = when.second;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    set_device_epoch_locked(h, static_cast<int64_t>(timegm(&tm)));
+}
+
+standin_date_time standin_get_date_time()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    const time_t epoch = static_cast<time_t>(device_epoch_locked(h));
+    std::tm tm{};
+    gmtime_r(&epoch, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void standin_set_compass(const standin_compass &compass)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.compass = compass;
+}
+
+void standin_set_lrf_distance_dm(int distance_dm)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.lrf_distance_dm = distance_dm;
+}
+
+bool standin_lrf_ready()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return h.lrf_powered && h.lrf_initialised;
+}
+
+void standin_set_hotspot(int x, int y)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.hotspot_x = x;
+    h.hotspot_y = y;
+}
+
+void standin_set_shutter_status(int status)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.shutter_status = status;
+}
+
+void standin_set_ircmd_handle_present(bool present) { ircmd_handle = present ? &g_ircmd_object : nullptr; }
+
+void standin_set_wifi_name(const std::string &bytes)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.wifi_name = bytes;
+}
+
+std::string standin_wifi_ssid()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return h.ssid;
+}
+
+void standin_set_sw_version(const std::string &bytes)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.sw_version = bytes;
+}
+
+void standin_set_serial_number(const std::string &bytes)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.serial_number = bytes;
+}
+
+std::string standin_ui_version()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return h.ui_version;
+}
+
+void standin_set_blocking_ms(uint32_t duration_ms)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.blocking_ms = duration_ms;
+}
+
+int standin_gpio_level(int pin)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    const auto it = h.gpio.find(pin);
+    return it != h.gpio.end() ? it->second : -1;
+}
+
+bool standin_phone_registered()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return h.phone != nullptr;
+}
+
+std::optional<int> standin_phone_request(int which, unsigned value)
+{
+    phone_control_callbacks *callbacks = nullptr;
+    {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        callbacks = h.phone;
+    }
+    if (callbacks == nullptr) return std::nullopt;
+    int (*callback)(unsigned) = nullptr;
+    switch (which) {
+    case 0: callback = callbacks->palette; break;
+    case 1: callback = callbacks->zoom; break;
+    case 2: callback = callbacks->brightness; break;
+    case 3: callback = callbacks->contrast; break;
+    case 4: callback = callbacks->scene; break;
+    default: return std::nullopt;
+    }
+    if (callback == nullptr) return std::nullopt;
+    return callback(value);
+}
+
+void standin_phone_register(phone_control_callbacks *callbacks)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    h.phone = callbacks;
+}
+
+standin_optional_state standin_optional_state_get()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return {h.shutter_status, h.wifi_name};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The device library's functions.
+
+extern "C" {
+
+// ---- camera module and image pipeline ----
+
+uint8_t app_module_comm(module_comm_cmd *command)
+{
+    if (command == nullptr) {
+        standin_record("app_module_comm(NULL) = 1");
+        return 1;
+    }
+    std::string args = "cmd=" + std::to_string(command->cmd) + " value=" + std::to_string(command->value);
+    if (command->payload != nullptr)
+        args += " payload=(" + std::to_string(command->payload[0]) + ", " + std::to_string(command->payload[1]) + ")";
+    Hardware &h = hardware();
+    // The stream is ready (non-zero) unless scripted otherwise; every other command succeeds.
+    const uint8_t normal = command->cmd == MODULE_CMD_STREAM_READY ? 1 : 0;
+    const uint8_t result = module_answer(*command, args, normal);
+    const bool succeeded = command->cmd == MODULE_CMD_STREAM_READY ? true : result == 0;
+    if (!succeeded) return result;
+    std::lock_guard lock(h.lock);
+    switch (command->cmd) {
+    case MODULE_CMD_HOTSPOT:
+        if (command->payload != nullptr) {
+            command->payload[0] = h.hotspot_x;
+            command->payload[1] = h.hotspot_y;
+        }
+        break;
+    case MODULE_CMD_FREEZE: h.picture_frozen = command->value == 0 ? 1 : 0; break;
+    default: break;
+    }
+    return result;
+}
+
+uint8_t app_image_palette_adjust(int code)
+{
+    return answer_then(__func__, list({code}), [code](Hardware &h) { h.palette_code = code; });
+}
+
+int adv_coordinate_zoom_set(void *handle, uint32_t centre, float factor)
+{
+    const std::string args = pointer(handle) + ", " + std::to_string(centre) + ", " + number(factor);
+    const int result = standin_answer_int(__func__, args, handle == &g_ircmd_object ? 0 : -1);
+    if (result == 0) {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        h.zoom_centre = centre;
+        h.zoom_factor = factor;
+    }
+    return result;
+}
+
+uint8_t app_ultraclear_state_set(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) { h.ultra_clear = on; });
+}
+
+uint8_t app_video_freeze_set_status(int status)
+{
+    return answer_then(__func__, list({status}), [status](Hardware &h) { h.video_frozen = status; });
+}
+
+uint8_t app_anomaly_detection_on(void) { return answer(__func__, "", 0); }
+
+// ---- picture-in-picture ----
+
+uint8_t app_pip_state_set(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) { h.pip_on = on; });
+}
+
+uint8_t app_pip_center_set(int x, int y)
+{
+    return answer_then(__func__, list({x, y}), [x, y](Hardware &h) {
+        h.pip_centre_x = x;
+        h.pip_centre_y = y;
+    });
+}
+
+// ---- OLED and AV output ----
+
+uint8_t app_set_oled_display_brightness_049(int value)
+{
+    return answer_then(__func__, list({value}), [value](Hardware &h) { h.oled_brightness = value; });
+}
+
+uint8_t app_set_oled_display_onoff_049(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) { h.oled_on = on; });
+}
+
+uint8_t app_set_oled_position_049(int a, int b, uint16_t x, uint16_t y) { return answer(__func__, list({a, b, x, y}), 0); }
+
+uint8_t app_av_out_state_set(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) { h.av_out = on; });
+}
+
+// ---- Wi-Fi, audio and GPIO ----
+
+uint8_t app_wifi_switch_state_set(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) { h.wifi_on = on; });
+}
+
+uint8_t app_wifi_change_parameters(int mode, const char *ssid)
+{
+    const std::string name = ssid != nullptr ? ssid : "";
+    return answer_then(__func__, std::to_string(mode) + ", \"" + name + "\"", [name](Hardware &h) { h.ssid = name; });
+}
+
+uint8_t app_audio_en(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) { h.audio_on = on; });
+}
+
+uint8_t set_soc_gpio_output_value(int pin, int level)
+{
+    return answer_then(__func__, list({pin, level}), [pin, level](Hardware &h) { h.gpio[pin] = level; });
+}
+
+// ---- power ----
+
+uint8_t app_device_power_off(void)
+{
+    return answer_then(__func__, "", [](Hardware &h) { h.power_off_requested = true; });
+}
+
+uint8_t app_soc_enter_sleep(void) { return answer(__func__, "", 0); }
+
+// ---- storage and capture ----
+
+uint8_t app_sd_card_storage_volume_get(int *total_kb, int *used_kb, int *free_kb)
+{
+    const uint8_t result = answer(__func__, pointer(total_kb) + ", " + pointer(used_kb) + ", " + pointer(free_kb), 0);
+    if (result != 0) return result;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    if (total_kb != nullptr) *total_kb = h.sd_card.total_kb;
+    if (used_kb != nullptr) *used_kb = h.sd_card.used_kb;
+    if (free_kb != nullptr) *free_kb = h.sd_card.free_kb;
+    return result;
+}
+
+uint8_t app_format_sd_card(void)
+{
+    uint32_t blocking_ms = 0;
+    {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        blocking_ms = h.blocking_ms;
+    }
+    standin_sleep_us(uint64_t{blocking_ms} * 1000u);
+    return answer_then(__func__, "", [](Hardware &h) {
+        h.sd_card.used_kb = 0;
+        h.sd_card.free_kb = h.sd_card.total_kb;
+    });
+}
+
+uint8_t app_capture_enable(void)
+{
+    return answer_then(__func__, "", [](Hardware &h) { ++h.photos; });
+}
+
+uint8_t app_recording_start(void)
+{
+    return answer_then(__func__, "", [](Hardware &h) { h.recording = true; });
+}
+
+uint8_t app_recording_stop(void)
+{
+    return answer_then(__func__, "", [](Hardware &h) { h.recording = false; });
+}
+
+uint8_t app_recoil_recording_enable(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) { h.recoil_armed = on; });
+}
+
+uint8_t app_recoil_recording_start(void)
+{
+    return answer_then(__func__, "", [](Hardware &h) { h.recoil_running = true; });
+}
+
+uint8_t app_recoil_recording_stop(void)
+{
+    return answer_then(__func__, "", [](Hardware &h) { h.recoil_running = false; });
+}
+
+uint8_t app_recoil_recording_status_get(uint8_t *running)
+{
+    const uint8_t result = answer(__func__, pointer(running), 0);
+    if (result != 0 || running == nullptr) return result;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    *running = h.recoil_running ? 1 : 0;
+    return result;
+}
+
+// ---- clock and compass ----
+
+uint8_t app_date_time_get(int *year, int *month, int *day, int *hour, int *minute, int *second)
+{
+    const uint8_t result = answer(__func__, "", 0);
+    if (result != 0) return result;
+    const standin_date_time now = standin_get_date_time();
+    if (year != nullptr) *year = now.year;
+    if (month != nullptr) *month = now.month;
+    if (day != nullptr) *day = now.day;
+    if (hour != nullptr) *hour = now.hour;
+    if (minute != nullptr) *minute = now.minute;
+    if (second != nullptr) *second = now.second;
+    return result;
+}
+
+uint8_t app_date_time_set(int year, int month, int day, int hour, int minute, int second)
+{
+    const bool valid = valid_date_time(year, month, day, hour, minute, second);
+    const uint8_t result = answer(__func__, list({year, month, day, hour, minute, second}), valid ? 0 : 1);
+    if (result == 0 && valid) standin_set_date_time({year, month, day, hour, minute, second});
+    return result;
+}
+
+uint8_t app_rtc_sync(void) { return answer(__func__, "", 0); }
+
+uint8_t app_compass_angle_get(int *azimuth, float *pitch, float *roll, int *spare)
+{
+    const uint8_t result = answer(__func__, "", 0);
+    if (result != 0) return result;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    if (azimuth != nullptr) *azimuth = h.compass.azimuth_deg;
+    if (pitch != nullptr) *pitch = h.compass.pitch_deg;
+    if (roll != nullptr) *roll = h.compass.roll_deg;
+    if (spare != nullptr) *spare = 0;
+    return result;
+}
+
+uint8_t app_compass_recoil_get(float *value)
+{
+    const uint8_t result = answer(__func__, "", 0);
+    if (result != 0 || value == nullptr) return result;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    *value = h.compass.recoil;
+    return result;
+}
+
+uint8_t app_compass_magnet_cali(void)
+{
+    uint32_t blocking_ms = 0;
+    {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        blocking_ms = h.blocking_ms;
+    }
+    standin_sleep_us(uint64_t{blocking_ms} * 1000u);
+    return answer(__func__, "", 0);
+}
+
+uint8_t app_compass_acceleration_cali(void)
+{
+    uint32_t blocking_ms = 0;
+    {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        blocking_ms = h.blocking_ms;
+    }
+    standin_sleep_us(uint64_t{blocking_ms} * 1000u);
+    return answer(__func__, "", 0);
+}
+
+// ---- versions and identity ----
+
+uint8_t app_ui_version_set(const char *text)
+{
+    const std::string version = text != nullptr ? std::string(text, strnlen(text, 64)) : "";
+    return answer_then(__func__, "\"" + version + "\"", [version](Hardware &h) { h.ui_version = version; });
+}
+
+uint8_t app_ui_version_get(char *buffer, int size)
+{
+    const uint8_t result = answer(__func__, std::to_string(size), 0);
+    if (result != 0) return result;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    copy_bytes(h.ui_version, buffer, size);
+    return result;
+}
+
+uint8_t app_sw_version_get(char *buffer, int size)
+{
+    const uint8_t result = answer(__func__, std::to_string(size), 0);
+    if (result != 0) return result;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    copy_bytes(h.sw_version, buffer, size);
+    return result;
+}
+
+uint8_t app_get_pn_or_sn_number(int which, char *buffer, int size)
+{
+    const uint8_t result = answer(__func__, list({which, size}), which == 1 ? 0 : 1);
+    if (result != 0) return result;
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    copy_bytes(h.serial_number, buffer, size);
+    return result;
+}
+
+// ---- laser rangefinder ----
+
+uint8_t app_lrf_module_init_ms(int timeout_ms)
+{
+    bool powered = false;
+    {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        powered = h.lrf_powered;
+    }
+    const uint8_t result = answer(__func__, list({timeout_ms}), powered ? 0 : 1);
+    if (result == 0 && powered) {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        h.lrf_initialised = true;
+    }
+    return result;
+}
+
+uint8_t app_lrf_module_power_set(int on)
+{
+    return answer_then(__func__, list({on}), [on](Hardware &h) {
+        h.lrf_powered = on != 0;
+        if (!h.lrf_powered) h.lrf_initialised = false;
+    });
+}
+
+uint8_t app_lrf_module_deinit(void)
+{
+    return answer_then(__func__, "", [](Hardware &h) { h.lrf_initialised = false; });
+}
+
+int app_lrf_distance_value_get(void)
+{
+    int distance_dm = 0;
+    {
+        Hardware &h = hardware();
+        std::lock_guard lock(h.lock);
+        distance_dm = h.lrf_powered && h.lrf_initialised ? h.lrf_distance_dm : 0;
+    }
+    return standin_answer_int(__func__, "", distance_dm);
+}
+
+}  // extern "C"

@@ -1,0 +1,286 @@
+// The device library's key-value store, simulated over a human-readable file written through on
+// every change (temporary file, then rename) and made durable when the program calls `sync()`.
+#include "standin_control.h"
+#include "standin_internal.h"
+
+#include "device/device_lib.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr char DEFAULT_FILE[] = "sight_settings.conf";
+constexpr char FILE_HEADER[] = "# settings store of the device stand-in: key=value, one per line\n";
+
+struct Store {
+    std::mutex lock;  // guards everything below
+    bool path_known = false;  // false until the path is taken from the environment or set
+    std::string path;         // "" keeps the store in memory only
+    bool loaded = false;      // the file was read since the path was chosen
+    bool init_failed = false; // the last app_conf_init failed: reads answer defaults, writes fail
+    std::map<std::string, int32_t> values;
+    uint32_t syncs = 0;
+};
+
+Store &store()
+{
+    static Store &instance = *new Store;  // outlives every thread that may still use it at exit
+    return instance;
+}
+
+std::string trim(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool key_is_storable(const std::string &key)
+{
+    if (key.empty()) return false;
+    for (const char c : key)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '=' || c == '#' || c == 0x7f) return false;
+    return true;
+}
+
+std::optional<int32_t> parse_value(const std::string &text)
+{
+    int32_t value = 0;
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || stop != end || begin == end) return std::nullopt;
+    return value;
+}
+
+void choose_path_locked(Store &s)
+{
+    if (s.path_known) return;
+    s.path_known = true;
+    const char *env = std::getenv("SIGHT_SIM_SETTINGS");
+    s.path = env != nullptr && *env != '\0' ? env : DEFAULT_FILE;
+}
+
+// Reads the file into the store; a missing file is an empty store, and a store kept in memory
+// keeps what it holds. False when the file exists but cannot be read.
+bool load_locked(Store &s)
+{
+    choose_path_locked(s);
+    s.loaded = true;
+    if (s.path.empty()) return true;
+    s.values.clear();
+    std::ifstream file(s.path, std::ios::binary);
+    if (!file) return errno == ENOENT;
+    std::string line;
+    int skipped = 0;
+    while (std::getline(file, line)) {
+        const std::string text = trim(line);
+        if (text.empty() || text[0] == '#') continue;
+        const size_t equals = text.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : trim(text.substr(0, equals));
+        const std::optional<int32_t> value =
+            equals == std::string::npos ? std::nullopt : parse_value(trim(text.substr(equals + 1)));
+        if (!key_is_storable(key) || !value) {
+            ++skipped;
+            continue;
+        }
+        s.values[key] = *value;
+    }
+    if (skipped > 0) fprintf(stderr, "standin: %s: %d unreadable lines skipped\n", s.path.c_str(), skipped);
+    return true;
+}
+
+void ensure_loaded_locked(Store &s)
+{
+    if (!s.loaded) load_locked(s);
+}
+
+// Writes the whole store to a temporary file beside the file and renames it over the file, so
+// that the file is always either the old or the new one.
+bool write_through_locked(const Store &s)
+{
+    if (s.path.empty()) return true;
+    std::ostringstream text;
+    text << FILE_HEADER;
+    for (const auto &[key, value] : s.values) text << key << '=' << value << '\n';
+    const std::string body = text.str();
+    const std::string temporary = s.path + ".tmp." + std::to_string(getpid());
+    FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), s.path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void fsync_path(const std::string &path, int flags)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+std::string directory_of(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void standin_store_reset()
+{
+    Store &s = store();
+    std::lock_guard lock(s.lock);
+    s.path_known = true;
+    s.path.clear();
+    s.values.clear();
+    s.loaded = true;
+    s.init_failed = false;
+    s.syncs = 0;
+}
+
+void standin_conf_set_path(const std::string &path)
+{
+    Store &s = store();
+    std::lock_guard lock(s.lock);
+    s.path_known = true;
+    s.path = path;
+    s.loaded = false;
+    s.init_failed = false;
+    s.values.clear();
+}
+
+std::string standin_conf_path()
+{
+    Store &s = store();
+    std::lock_guard lock(s.lock);
+    choose_path_locked(s);
+    return s.path;
+}
+
+std::optional<int32_t> standin_conf_value(const std::string &key)
+{
+    Store &s = store();
+    std::lock_guard lock(s.lock);
+    ensure_loaded_locked(s);
+    const auto it = s.values.find(key);
+    if (it == s.values.end()) return std::nullopt;
+    return it->second;
+}
+
+std::map<std::string, int32_t> standin_conf_values()
+{
+    Store &s = store();
+    std::lock_guard lock(s.lock);
+    ensure_loaded_locked(s);
+    return s.values;
+}
+
+uint32_t standin_sync_count()
+{
+    Store &s = store();
+    std::lock_guard lock(s.lock);
+    return s.syncs;
+}
+
+extern "C" {
+
+uint8_t app_conf_init(void)
+{
+    uint8_t result = 0;
+    if (!standin_scripted_result(__func__, result)) {
+        Store &s = store();
+        std::lock_guard lock(s.lock);
+        result = load_locked(s) ? 0 : 1;
+        s.init_failed = result != 0;
+    } else {
+        Store &s = store();
+        std::lock_guard lock(s.lock);
+        s.init_failed = result != 0;
+    }
+    standin_record(std::string(__func__) + "() = " + std::to_string(result));
+    return result;
+}
+
+int app_conf_get_int(const char *key, int default_value)
+{
+    const std::string name = key != nullptr ? key : "";
+    int32_t value = default_value;
+    {
+        Store &s = store();
+        std::lock_guard lock(s.lock);
+        if (!s.init_failed) {
+            ensure_loaded_locked(s);
+            if (const auto it = s.values.find(name); it != s.values.end()) value = it->second;
+        }
+    }
+    return standin_answer_int(__func__, name + ", " + std::to_string(default_value), value);
+}
+
+uint8_t app_conf_set_int(const char *key, int value)
+{
+    const std::string name = key != nullptr ? key : "";
+    const std::string args = name + ", " + std::to_string(value);
+    uint8_t result = 0;
+    if (standin_scripted_result(__func__, result)) {
+        standin_record(std::string(__func__) + "(" + args + ") = " + std::to_string(result));
+        return result;
+    }
+    {
+        Store &s = store();
+        std::lock_guard lock(s.lock);
+        if (s.init_failed || !key_is_storable(name)) {
+            result = 1;
+        } else {
+            ensure_loaded_locked(s);
+            const auto old = s.values.find(name);
+            const bool existed = old != s.values.end();
+            const int32_t previous = existed ? old->second : 0;
+            s.values[name] = value;
+            if (!write_through_locked(s)) {
+                // Memory stays what the file holds.
+                if (existed) s.values[name] = previous;
+                else s.values.erase(name);
+                result = 1;
+            }
+        }
+    }
+    standin_record(std::string(__func__) + "(" + args + ") = " + std::to_string(result));
+    return result;
+}
+
+// The program's `sync()` lands here rather than in the C library: on a PC it makes the store's
+// file durable (the file, then its directory) instead of flushing every file system of the
+// machine.
+void sync(void) noexcept
+{
+    std::string path;
+    {
+        Store &s = store();
+        std::lock_guard lock(s.lock);
+        ++s.syncs;
+        path = s.path;
+    }
+    if (!path.empty()) {
+        fsync_path(path, O_RDONLY);
+        fsync_path(directory_of(path), O_RDONLY | O_DIRECTORY);
+    }
+    standin_record("sync()");
+}
+
+}  // extern "C"
