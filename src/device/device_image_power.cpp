@@ -3,6 +3,7 @@
 #include "device_wrappers.h"
 
 #include "device_lib.h"
+#include "ballistics/reticle_dynamic.h"
 #include "module_cmd.h"
 #include "optional_entry.h"
 #include "ui_prop.h"
@@ -31,10 +32,6 @@ constexpr int PALETTE_CODES[] = {0, 1, 4, 7, 3, 6};
 
 // Device codes of reticle colours 1..6 (black, white, red, green, blue, yellow).
 constexpr int PIP_RETICLE_COLOUR_CODES[] = {2, 1, 3, 5, 6, 4};
-constexpr int RETICLE_COLOUR_BLACK = 1;
-constexpr int RETICLE_COLOUR_WHITE = 2;
-constexpr int RETICLE_COLOUR_AUTO = 7;
-constexpr int PALETTE_WHITE_HOT = 0;
 
 // The optional entry points these wrappers use, and whether their absence was already reported.
 struct OptionalEntries {
@@ -99,13 +96,6 @@ __attribute__((format(printf, 2, 3))) void warn_once(bool &warned, const char *f
     va_start(args, format);
     std::vfprintf(stderr, format, args);
     va_end(args);
-}
-
-// The automatic colour is black over White Hot and white over every other palette.
-int reticle_colour_resolved(int colour)
-{
-    if (colour != RETICLE_COLOUR_AUTO) return colour;
-    return UI_REG->image_palette == PALETTE_WHITE_HOT ? RETICLE_COLOUR_BLACK : RETICLE_COLOUR_WHITE;
 }
 
 // The eight characters of the access-point name: from the library when it can name the device,
@@ -295,7 +285,7 @@ int pip_reticle_state_set(int on)
 
 int pip_reticle_color_set(int colour)
 {
-    const int resolved = reticle_colour_resolved(colour);
+    const int resolved = reticle_color_effective(colour);
     if (resolved < 1 || resolved > static_cast<int>(std::size(PIP_RETICLE_COLOUR_CODES))) return -1;
     const auto set_colour = device_optional_function<app_pip_reticle_color_set_fn>(g_optional.pip_reticle_color);
     if (set_colour == nullptr) {
