@@ -108,6 +108,44 @@ void choose_first_screen(int battery_linked)
     }
 }
 
+// The display's state: OLED brightness and shutter mode, each followed by a status check.
+void push_display_state()
+{
+    set_oled_brightness_adjust(UI_REG->oled_brightness);
+    module_command_check();
+    shutter_mode_state_set(UI_REG->module_shutter_mode);
+    module_command_check();
+}
+
+// Main zoom back to 1.0x, then picture-in-picture, ultra clear and the watermark.
+void push_picture_state()
+{
+    reset_main_zoom();
+    pip_on_off_zoom(UI_REG->module_pip);
+    ultraclear_state_set(UI_REG->module_ultra_clear);
+    gui_state_bar_hd_update(UI_REG->module_ultra_clear);
+    gui_watermark_logo_restore();
+}
+
+// Hot-spot cursor, microphone, recoil video and burn protection, then the shutter anomaly
+// detection, with their status checks.
+void push_capture_state()
+{
+    gui_hotspot_track_cursor_set_visible(UI_REG->module_hotspot_track != 0);
+    mic_switch_state_set(UI_REG->mic);
+    recoil_video_state_set(UI_REG->recoil_video);
+    burn_protect_set(UI_REG->module_burn_protect);
+    module_command_check();
+    shutter_anomaly_detection_on();
+    module_command_check();
+}
+
+void draw_aiming_reticle()
+{
+    update_aiming_reticle();
+    gui_cursor_set_visible(current_zeroing_profile().style != 0);
+}
+
 int fail_startup()
 {
     ui_runtime_consumers_shutdown();
@@ -146,25 +184,11 @@ int ui_features_init()
     ui_clock_sleep_us(1000 * 1000);
     get_module_stream_ready();
     module_command_check();
-    set_oled_brightness_adjust(UI_REG->oled_brightness);
-    module_command_check();
-    shutter_mode_state_set(UI_REG->module_shutter_mode);
-    module_command_check();
-    reset_main_zoom();
-    pip_on_off_zoom(UI_REG->module_pip);
-    ultraclear_state_set(UI_REG->module_ultra_clear);
-    gui_state_bar_hd_update(UI_REG->module_ultra_clear);
-    gui_watermark_logo_restore();
-    gui_hotspot_track_cursor_set_visible(UI_REG->module_hotspot_track != 0);
-    mic_switch_state_set(UI_REG->mic);
-    recoil_video_state_set(UI_REG->recoil_video);
-    burn_protect_set(UI_REG->module_burn_protect);
-    module_command_check();
-    shutter_anomaly_detection_on();
-    module_command_check();
+    push_display_state();
+    push_picture_state();
+    push_capture_state();
 
-    update_aiming_reticle();
-    gui_cursor_set_visible(current_zeroing_profile().style != 0);
+    draw_aiming_reticle();
 
     choose_first_screen(battery_linked);
 
@@ -227,28 +251,14 @@ int ui_features_reset()
     gui_configure_with_distance_update();
     ui_lang_type_set(UI_REG->local_language);
     status_bar_from_settings();
-    set_oled_brightness_adjust(UI_REG->oled_brightness);
-    module_command_check();
-    shutter_mode_state_set(UI_REG->module_shutter_mode);
-    module_command_check();
+    push_display_state();
     gui_smart_ballistic_cursor_set_visible(UI_REG->smart_ballistics_on != 0);
-    reset_main_zoom();
-    pip_on_off_zoom(UI_REG->module_pip);
-    ultraclear_state_set(UI_REG->module_ultra_clear);
-    gui_state_bar_hd_update(UI_REG->module_ultra_clear);
-    gui_watermark_logo_restore();
+    push_picture_state();
     gui_zeroing_zoom_val_update(UI_REG->image_zoom);
     gui_state_bar_zoom_val_update(UI_REG->image_zoom);
     gui_zoom_val_update(UI_REG->image_zoom);
     module_command_check();
-    gui_hotspot_track_cursor_set_visible(UI_REG->module_hotspot_track != 0);
-    mic_switch_state_set(UI_REG->mic);
-    recoil_video_state_set(UI_REG->recoil_video);
-    burn_protect_set(UI_REG->module_burn_protect);
-    module_command_check();
-    shutter_anomaly_detection_on();
-    module_command_check();
-    update_aiming_reticle();
-    gui_cursor_set_visible(current_zeroing_profile().style != 0);
+    push_capture_state();
+    draw_aiming_reticle();
     return 0;
 }
