@@ -4,7 +4,11 @@
 #include "core/key_dispatch.h"
 #include "core/menu_node.h"
 #include "core/startup.h"
+#include "core/ui_clock.h"
+#include "device/device_lib.h"
+#include "device/ui_prop.h"
 #include "device/device_wrappers.h"
+#include "device/device_lib.h"
 #include "device/ui_prop.h"
 #include "liveview/charge_menu.h"
 #include "liveview/start_menu.h"
@@ -62,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"GaugeFullReadsAsHundredPercent", 9, 0, "Full", false}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
 
+// The phone bridge closes for good at the runtime shutdown, as on the device, so every start-up
+// test needs a process of its own (CTest runs each test alone).
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -168,6 +174,93 @@ TEST_F(Startup, AKeyRegistrationFailureNeverTellsTheDeviceItIsReady)
     standin_script_result("app_initUIKeys", 1, 1);
     run_startup();
     EXPECT_FALSE(standin_trace_contains("app_ui_ready_sem_post"));
+}
+
+}  // namespace
+
+namespace {
+
+// The device calls that push the stored state, in the order they reached the device (reads of
+// the store and the loop's polls left out).
+std::vector<std::string> device_pushes()
+{
+    std::vector<std::string> pushes;
+    for (const std::string &entry : standin_trace()) {
+        if (entry.rfind("app_conf_get_int", 0) == 0 || entry.rfind("app_thread_loop_state_get", 0) == 0 ||
+            entry.rfind("app_get_battery", 0) == 0 || entry.rfind("app_conf_init", 0) == 0)
+            continue;
+        pushes.push_back(entry.substr(0, entry.find(" = ")));
+    }
+    return pushes;
+}
+
+TEST_F(Startup, PushesTheStoredStateInItsFixedOrderAndStartsAtOneX)
+{
+    ASSERT_EQ(app_conf_set_int("image.zoom", 40), 0);
+    ASSERT_EQ(app_conf_set_int("oled_brightness", 7), 0);
+    standin_trace_clear();
+    ASSERT_EQ(run_startup(), 0) << err_;
+    const std::vector<std::string> pushes = device_pushes();
+    const std::vector<std::string> expected_prefix = {
+        "app_module_comm(cmd=17 value=0)",  // stream ready
+        "app_module_comm(cmd=15 value=0)",
+        "app_set_oled_display_brightness_049(260)",
+        "app_module_comm(cmd=15 value=0)",
+        "app_module_comm(cmd=6 value=1)",  // shutter mode
+        "app_module_comm(cmd=15 value=0)",
+        "app_conf_set_int(image.zoom, 10)",
+        "app_ultraclear_state_set(0)",
+        "app_audio_en(0)",
+        "app_recoil_recording_enable(0)",
+        "app_module_comm(cmd=14 value=0)",  // burn protection on (the module takes 1 - on)
+        "app_module_comm(cmd=15 value=0)",
+        "app_anomaly_detection_on()",
+        "app_module_comm(cmd=15 value=0)",
+        "app_recoil_recording_enable(0)",  // the live view applies it once more
+        "app_av_out_state_set(0)",
+        "app_initUIKeys(handler)",
+    };
+    std::vector<std::string> got;
+    for (const std::string &push : pushes) {
+        if (push.rfind("app_conf_set_int(module.lens_profile", 0) == 0) continue;  // the load's own repair
+        got.push_back(push);
+        if (got.size() == expected_prefix.size()) break;
+    }
+    EXPECT_EQ(got, expected_prefix);
+    EXPECT_EQ(UI_REG->image_zoom, 10);
+    EXPECT_EQ(standin_conf_value("image.zoom"), 10);
+}
+
+TEST_F(Startup, TheReapplyAfterAResetPushesTheSameStateWithoutWaitingOrTimers)
+{
+    ASSERT_EQ(run_startup(), 0) << err_;
+    lv_timer_t *dispatch_timer = ui_key_dispatch_timer_id;
+    standin_trace_clear();
+    const uint64_t before_us = ui_clock_now_us();
+    EXPECT_EQ(ui_features_reset(), 0);
+    EXPECT_EQ(ui_clock_now_us(), before_us) << "the re-apply does not wait";
+    EXPECT_EQ(ui_key_dispatch_timer_id, dispatch_timer);
+    EXPECT_EQ(menu_item, &start_menu);
+    const std::vector<std::string> expected = {
+        "app_av_out_state_set(0)",
+        "app_set_oled_display_brightness_049(190)",
+        "app_module_comm(cmd=15 value=0)",
+        "app_module_comm(cmd=6 value=1)",
+        "app_module_comm(cmd=15 value=0)",
+        "app_conf_set_int(image.zoom, 10)",
+        "app_ultraclear_state_set(0)",
+        "app_module_comm(cmd=15 value=0)",
+        "app_audio_en(0)",
+        "app_recoil_recording_enable(0)",
+        "app_module_comm(cmd=14 value=0)",
+        "app_module_comm(cmd=15 value=0)",
+        "app_anomaly_detection_on()",
+        "app_module_comm(cmd=15 value=0)",
+    };
+    std::vector<std::string> got;
+    for (const std::string &push : device_pushes())
+        if (push.rfind("app_conf_set_int(module.lens_profile", 0) != 0) got.push_back(push);
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
