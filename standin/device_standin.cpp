@@ -89,6 +89,18 @@ uint8_t answer(const char *function, const std::string &args, uint8_t normal)
     return standin_answer(function, args, normal);
 }
 
+// Answers one of the battery getters from the simulated battery.
+uint8_t battery_answer(const char *function, int standin_battery::*field)
+{
+    Device &d = device();
+    uint8_t value = 0;
+    {
+        std::lock_guard lock(d.lock);
+        value = static_cast<uint8_t>(d.battery.*field);
+    }
+    return answer(function, "", value);
+}
+
 void serve_frame_request_locked(Device &d)
 {
     if (d.frame_request == nullptr) return;
@@ -468,48 +480,12 @@ uint8_t app_ui_ready_sem_post(void)
 }
 
 
-uint8_t app_get_battery_charge_state(void)
-{
-    Device &d = device();
-    uint8_t state = 0;
-    {
-        std::lock_guard lock(d.lock);
-        state = static_cast<uint8_t>(d.battery.charge_state);
-    }
-    return answer(__func__, "", state);
-}
+uint8_t app_get_battery_charge_state(void) { return battery_answer(__func__, &standin_battery::charge_state); }
 
-uint8_t app_get_battery_level(void)
-{
-    Device &d = device();
-    uint8_t level = 0;
-    {
-        std::lock_guard lock(d.lock);
-        level = static_cast<uint8_t>(d.battery.level_pct);
-    }
-    return answer(__func__, "", level);
-}
+uint8_t app_get_battery_level(void) { return battery_answer(__func__, &standin_battery::level_pct); }
 
-uint8_t app_get_battery_present_state(void)
-{
-    Device &d = device();
-    uint8_t present = 0;
-    {
-        std::lock_guard lock(d.lock);
-        present = static_cast<uint8_t>(d.battery.present);
-    }
-    return answer(__func__, "", present);
-}
+uint8_t app_get_battery_present_state(void) { return battery_answer(__func__, &standin_battery::present); }
 
-uint8_t app_get_battery_linked_state(void)
-{
-    Device &d = device();
-    uint8_t linked = 0;
-    {
-        std::lock_guard lock(d.lock);
-        linked = static_cast<uint8_t>(d.battery.linked);
-    }
-    return answer(__func__, "", linked);
-}
+uint8_t app_get_battery_linked_state(void) { return battery_answer(__func__, &standin_battery::linked); }
 
 }  // extern "C"
