@@ -20,6 +20,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from assetlib.files import write_if_changed  # noqa: E402
+
 from fontTools import subset as ft_subset
 from fontTools.ttLib import TTCollection, TTFont
 
@@ -45,22 +48,6 @@ def sha256_file(path):
         for block in iter(lambda: f.read(1 << 20), b""):
             h.update(block)
     return h.hexdigest()
-
-
-def write_if_changed(path, data):
-    """Replaces `path` atomically, and only when its bytes differ, so unchanged outputs keep their time."""
-    path = Path(path)
-    if isinstance(data, str):
-        data = data.encode("utf-8")
-    if path.exists() and path.read_bytes() == data:
-        return False
-    path.parent.mkdir(parents=True, exist_ok=True)
-    fd, tmp = tempfile.mkstemp(dir=path.parent, prefix=f".{path.name}.")
-    with os.fdopen(fd, "wb") as f:
-        f.write(data)
-    os.chmod(tmp, 0o644)
-    os.replace(tmp, path)
-    return True
 
 
 # ---- the text table ------------------------------------------------------------------------

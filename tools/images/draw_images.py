@@ -17,6 +17,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from assetlib.files import write_if_changed  # noqa: E402
+
 import cairo
 import numpy
 
@@ -95,19 +98,6 @@ def index_source(names):
     lines += [f'    {{"{n}", &{n}}},' for n in names]
     lines += ["};", f"const unsigned ui_images_index_count = {len(names)};", ""]
     return "\n".join(lines)
-
-
-def write_if_changed(path, text):
-    data = text.encode()
-    if path.exists() and path.read_bytes() == data:
-        return False
-    path.parent.mkdir(parents=True, exist_ok=True)
-    fd, tmp = tempfile.mkstemp(dir=path.parent, prefix=f".{path.name}.")
-    with os.fdopen(fd, "wb") as f:
-        f.write(data)
-    os.chmod(tmp, 0o644)
-    os.replace(tmp, path)
-    return True
 
 
 def inputs_digest(header):
