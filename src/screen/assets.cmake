@@ -9,6 +9,8 @@ set(font_tool "${CMAKE_SOURCE_DIR}/tools/fonts/make_fonts.py")
 set(image_tool "${CMAKE_SOURCE_DIR}/tools/images/draw_images.py")
 set(image_header "${CMAKE_CURRENT_SOURCE_DIR}/screen/images/ui_images.h")
 set(text_table "${CMAKE_CURRENT_SOURCE_DIR}/core/lang_table.cpp")
+# The screen's own texts (drawn until the menus set theirs from the table) join the language fonts.
+file(GLOB screen_table_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/screen/scr_*.cpp")
 
 execute_process(COMMAND "${SIGHT_PYTHON}" "${font_tool}" --list
                 OUTPUT_VARIABLE font_names OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE font_list_result)
@@ -34,8 +36,9 @@ add_custom_command(
     BYPRODUCTS ${font_sources}
     COMMAND "${SIGHT_PYTHON}" "${font_tool}" --table "${text_table}" --out "${SIGHT_ASSETS_DIR}/fonts"
             --work "${SIGHT_SHARED_DIR}/font-work" --stamp "${CMAKE_CURRENT_BINARY_DIR}/fonts.stamp"
+            --screen-sources ${screen_table_sources}
     DEPENDS "${font_tool}" "${CMAKE_SOURCE_DIR}/tools/fonts/fonts.json" "${CMAKE_SOURCE_DIR}/tools/fonts/package.json"
-            "${CMAKE_SOURCE_DIR}/tools/fonts/package-lock.json" "${text_table}"
+            "${CMAKE_SOURCE_DIR}/tools/fonts/package-lock.json" "${text_table}" ${screen_table_sources}
     COMMENT "Fonts (shared; converted only where their inputs changed)"
     VERBATIM)
 add_custom_command(

@@ -116,7 +116,7 @@ def parse_ranges(items):
     return cps
 
 
-def charset_of(font, config, cells):
+def charset_of(font, config, cells, screen_texts=()):
     """(required, optional) code points of one font."""
     cs = config["charsets"][font["charset"]]
     required = parse_ranges(cs.get("ranges", []))
@@ -126,7 +126,7 @@ def charset_of(font, config, cells):
     required |= {ord(c) for c in cs.get("chars", "") + font.get("chars", "")}
     texts = []
     if cs.get("texts"):
-        texts = cells + config["extra_texts"]["language_names"]
+        texts = cells + config["extra_texts"]["language_names"] + list(screen_texts)
     elif "texts_columns" in cs:
         texts = [c for i, c in enumerate(cells) if i % 14 in cs["texts_columns"]]
     text_cps = {ord(c) for t in texts for c in t if c >= " "}
@@ -402,6 +402,9 @@ def main():
     ap.add_argument("--table", help="the text table's C++ source")
     ap.add_argument("--out", help="directory of the generated font sources")
     ap.add_argument("--work", help="cache directory (npm packages, converted faces)")
+    ap.add_argument("--screen-sources", nargs="*", default=[],
+                    help="sources of the screen's tables, whose texts the language fonts draw until the menus "
+                         "set their own")
     ap.add_argument("--config", default=str(HERE / "fonts.json"))
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--list", action="store_true", help="print the font names and exit")
@@ -426,6 +429,7 @@ def main():
 
 def generate(config, args, out_dir, work):
     inputs = [Path(__file__), Path(args.config), Path(args.table), HERE / "package-lock.json"]
+    inputs += sorted(Path(p) for p in args.screen_sources)
     run_digest = sha256_bytes("\n".join(
         [TOOL_VERSION] + [sha256_file(p) for p in inputs]
         + [f"{p}:{os.path.getsize(p)}:{int(os.path.getmtime(p))}" for p in (NOTO_CJK_TTC, NOTO_SANS)]).encode())
@@ -440,7 +444,8 @@ def generate(config, args, out_dir, work):
     cells = table_cells(args.table)
     cache = FaceCache(work, modules)
 
-    charsets = {f["name"]: charset_of(f, config, cells) for f in config["fonts"]}
+    screen_texts = [t for p in sorted(args.screen_sources) for t in c_string_literals(Path(p).read_text(encoding="utf-8"))]
+    charsets = {f["name"]: charset_of(f, config, cells, screen_texts) for f in config["fonts"]}
     cjk_needed = set()
     for f in config["fonts"]:
         if f["family"] == "noto-cjk":
