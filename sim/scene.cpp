@@ -100,5 +100,8 @@ bool png_write_argb(const char *path, const uint32_t *pixels, int width, int hei
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    // The last buffered bytes reach the file only now: a full disk shows here.
+    FILE *raw = file.release();
+    const bool flushed = std::fflush(raw) == 0 && std::ferror(raw) == 0;
+    return (std::fclose(raw) == 0) && flushed;
 }

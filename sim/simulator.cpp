@@ -23,6 +23,7 @@ constexpr uint32_t READY_TIMEOUT_MS = 30000;
 constexpr uint32_t KEYS_SETTLE_TIMEOUT_MS = 3000;
 constexpr uint64_t SNAP_SETTLE_US = 120 * 1000;  // a few display refresh periods
 constexpr uint32_t FRAME_SAMPLE_TIMEOUT_MS = 2000;
+constexpr int64_t KEYS_IN_FLIGHT = 30;  // keys pressed before waiting for the user interface
 constexpr uint32_t UI_CALL_TIMEOUT_MS = 2000;
 
 struct SimConfig {
@@ -86,6 +87,8 @@ void write_trace(const SimConfig &config)
     if (config.trace_path.empty()) return;
     std::ofstream out(config.trace_path);
     for (const std::string &entry : standin_trace()) out << entry << '\n';
+    out.close();
+    if (!out) fprintf(stderr, "simulator: cannot write the trace to %s\n", config.trace_path.c_str());
 }
 
 // A failed run still leaves through the system's own exit path; the exit status is changed on the
@@ -146,18 +149,36 @@ std::string set_widget_visible(const std::string &name, bool visible)
     return result == 0 ? "" : "the screen has no widget '" + name + "'";
 }
 
-// Plays a parsed script; an empty string when every step worked, else what went wrong. An
-// explicit `stop` sets *stopped.
+// Sleeps on the stand-in's clock in short slices; false as soon as the device is asked to stop.
+bool sleep_unless_stopped(uint64_t duration_us)
+{
+    constexpr uint64_t SLICE_US = 5000;
+    for (uint64_t slept = 0; slept < duration_us; slept += SLICE_US) {
+        if (standin_stop_requested()) return false;
+        standin_sleep_us(std::min(SLICE_US, duration_us - slept));
+    }
+    return !standin_stop_requested();
+}
+
+// Plays a parsed script; an empty string when every step worked (or the device was stopped
+// meanwhile), else what went wrong. An explicit `stop` sets *stopped.
 std::string play(const key_script &script, const SimConfig *config, bool *stopped = nullptr)
 {
     for (const key_script_step &step : script.steps) {
+        if (standin_stop_requested()) return "";
         switch (step.what) {
         case key_script_step::kind::wait:
-            standin_sleep_us(uint64_t(step.value) * 1000u);
+            if (!sleep_unless_stopped(uint64_t(step.value) * 1000u)) return "";
             break;
         case key_script_step::kind::key:
-            for (int i = 0; i < step.repeat; ++i)
+            for (int i = 0; i < step.repeat; ++i) {
+                // The ring holds 31 keys between two drains: let the user interface catch up first.
+                const int64_t handled = standin_keys_handled_by_ui();
+                if (handled >= 0 && int64_t{standin_keys_delivered()} - handled >= KEYS_IN_FLIGHT &&
+                    !wait_keys_handled(KEYS_SETTLE_TIMEOUT_MS))
+                    return "line " + std::to_string(step.line) + ": keys were not handled";
                 if (!standin_press_key(step.value)) return "line " + std::to_string(step.line) + ": no key handler is registered";
+            }
             break;
         case key_script_step::kind::snap:
             if (config == nullptr) break;
@@ -217,10 +238,23 @@ void run_window(const SimConfig &config)
     }
     SDL_Window *window = SDL_CreateWindow("Thermal sight simulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           STANDIN_FRAME_WIDTH * 2 / 3, STANDIN_FRAME_HEIGHT * 2 / 3, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Renderer *renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture *texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                   STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT)
+                               : nullptr;
+    if (texture == nullptr) {
+        fprintf(stderr, "simulator: no window (%s); running headless\n", SDL_GetError());
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        SimConfig headless = config;
+        headless.headless = true;
+        if (headless.script.empty()) headless.script = bundled_demo_script();
+        run_headless(headless);
+        return;
+    }
     SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
-    SDL_Texture *texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     const std::vector<uint32_t> scene = scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (!config.script.empty() && !standin_play_script_async(config.script))
         fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
@@ -247,9 +281,9 @@ void run_window(const SimConfig &config)
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    standin_join_script();
+    standin_request_stop();  // also ends a script still playing
+    if (!standin_join_script() && !config.script.empty()) fail_run(config.script + " did not play to its end");
     write_trace(config);
-    standin_request_stop();
 }
 
 }  // namespace
@@ -286,9 +320,10 @@ bool standin_play_script_async(const std::string &path)
             return false;
         }
         bool stopped = false;
-        const bool ok = play(script, nullptr, &stopped).empty();
+        const std::string failure = play(script, nullptr, &stopped);
+        if (!failure.empty()) fprintf(stderr, "simulator: %s: %s\n", path.c_str(), failure.c_str());
         if (stopped) standin_request_stop();  // a window closes when its script says stop
-        return ok;
+        return failure.empty();
     });
     return true;
 }

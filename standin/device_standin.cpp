@@ -397,7 +397,7 @@ bool standin_wait_ui_ready(uint32_t timeout_ms)
 {
     const uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
     while (!standin_ui_ready()) {
-        if (standin_now_us() >= deadline) return false;
+        if (standin_now_us() >= deadline || standin_stop_requested()) return false;
         standin_sleep_us(5000);
     }
     return true;

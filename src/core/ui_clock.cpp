@@ -19,6 +19,7 @@ struct VirtualClock {
     std::thread::id driver;
     std::multiset<uint64_t> deadlines;  // of the threads waiting in a virtual sleep
     int running = 0;                    // threads woken from a sleep that have not slept again
+    uint64_t generation = 0;            // counts switches of the mode; older marks no longer count
     std::condition_variable advanced;   // time moved on
     std::condition_variable woke;       // a sleeper left its sleep, slept again or ended
 };
@@ -33,10 +34,12 @@ constexpr auto RUNNING_GRACE = std::chrono::milliseconds(100);
 // thread sleeps again or ends.
 struct WokenMark {
     bool set = false;
+    uint64_t generation = 0;
     void clear_locked()
     {
         if (!set) return;
         set = false;
+        if (generation != g_virtual.generation) return;
         --g_virtual.running;
         g_virtual.woke.notify_all();
     }
@@ -106,6 +109,7 @@ void ui_clock_sleep_us(uint64_t duration_us)
     g_virtual.deadlines.erase(mine);
     if (g_virtual.active.load(std::memory_order_acquire)) {
         t_woken.set = true;
+        t_woken.generation = g_virtual.generation;
         ++g_virtual.running;
     }
     g_virtual.woke.notify_all();
@@ -114,6 +118,8 @@ void ui_clock_sleep_us(uint64_t duration_us)
 void ui_clock_use_virtual(uint64_t start_us)
 {
     std::lock_guard lock(g_virtual.lock);
+    ++g_virtual.generation;
+    g_virtual.running = 0;
     g_virtual.driver = std::this_thread::get_id();
     g_virtual.now_us.store(start_us, std::memory_order_release);
     g_virtual.active.store(true, std::memory_order_release);
@@ -124,6 +130,8 @@ void ui_clock_use_real()
     {
         std::lock_guard lock(g_virtual.lock);
         g_virtual.active.store(false, std::memory_order_release);
+        ++g_virtual.generation;
+        g_virtual.running = 0;
     }
     g_virtual.advanced.notify_all();
     g_virtual.woke.notify_all();

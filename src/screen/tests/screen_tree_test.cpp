@@ -18,7 +18,7 @@
 
 namespace {
 
-// The figures for the whole tree under the screen.
+// The widget counts of the whole tree under the screen.
 const std::map<std::string, int> KIND_COUNTS = {
     {"container", 130}, {"label", 258}, {"image", 86}, {"image_button", 95}};
 
