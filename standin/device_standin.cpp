@@ -405,8 +405,11 @@ bool standin_wait_ui_ready(uint32_t timeout_ms)
 
 void standin_set_clock(uint64_t (*now_us)(), void (*sleep_us)(uint64_t))
 {
+    // The device's date and time runs on this clock: carry it over to the new one.
+    const int64_t epoch_s = standin_device_epoch_s();
     device().now_us.store(now_us);
     device().sleep_us.store(sleep_us);
+    standin_set_device_epoch_s(epoch_s);
 }
 
 uint64_t standin_now_us()

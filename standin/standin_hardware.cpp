@@ -699,3 +699,17 @@ int app_lrf_distance_value_get(void)
 }
 
 }  // extern "C"
+
+int64_t standin_device_epoch_s()
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return device_epoch_locked(h);
+}
+
+void standin_set_device_epoch_s(int64_t epoch_s)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    set_device_epoch_locked(h, epoch_s);
+}

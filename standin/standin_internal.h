@@ -41,6 +41,10 @@ standin_optional_state standin_optional_state_get();
  *  False on time-out or without a frame. Device-side threads only. */
 bool standin_sample_frame(std::vector<uint32_t> &out, uint32_t timeout_ms);
 
+/** The simulated device's date and time, seconds since 1970, and setting it. */
+int64_t standin_device_epoch_s();
+void standin_set_device_epoch_s(int64_t epoch_s);
+
 /** True once the device side was asked to stop. */
 bool standin_stop_requested();
 

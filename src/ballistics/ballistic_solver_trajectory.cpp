@@ -212,6 +212,7 @@ int fill_table(const cebc_context &c, const cebc_zero_result &zero, cebc_point *
     double t = 0.0;
     fill_point_from_state(c, s, &points[0], 0.0, 0.0);
     size_t filled = 1;
+    // Each range is its index times the step, so no rounding error piles up over the table.
     double next_range = step_m;
 
     const step_count budget = step_budget(in);
@@ -226,7 +227,7 @@ int fill_table(const cebc_context &c, const cebc_zero_result &zero, cebc_point *
             const int fill_status = interpolate_point(c, s, n, &points[filled], next_range, t, t_next);
             if (fill_status != CEBC_OK) return fill_status;
             ++filled;
-            next_range += step_m;
+            next_range = static_cast<double>(filled) * step_m;
         }
         s = n;
         t = t_next;
@@ -314,7 +315,8 @@ int cebc_build_table(const cebc_input *input, cebc_point *points, size_t capacit
     cebc_context c;
     int status = make_context(input, &c);
     if (status != CEBC_OK) return status;
-    if (std::floor(max_range_m / range_step_m) + 1.0 > static_cast<double>(capacity)) return CEBC_ERR_BUFFER_TOO_SMALL;
+    if (std::floor((max_range_m + RANGE_SLACK_M) / range_step_m) + 1.0 > static_cast<double>(capacity))
+        return CEBC_ERR_BUFFER_TOO_SMALL;
     cebc_zero_result found;
     status = zero_search(c, &found);
     if (status != CEBC_OK) return status;

@@ -1,6 +1,6 @@
-// The seven reticle templates as constant data. Templates 1 to 5 are our own drawings, made to each
-// template's origin, label mode, scale, segment count and spacing; 6 and 7 are kept segment for
-// segment.
+// The seven reticle templates as constant data: segments in template units around each template's
+// origin, with its label mode and scale. Templates 1 to 5 are our own drawings; 6 and 7 are the
+// sight's fixed small crosses.
 #include "reticle_pz3.h"
 
 #include <cstddef>
@@ -362,7 +362,7 @@ constexpr reticle_pz3_template TEMPLATES[] = {
 static_assert(count_of(TEMPLATE_1) == 84 && count_of(TEMPLATE_2) == 20 && count_of(TEMPLATE_3) == 32 &&
                   count_of(TEMPLATE_4) == 14 && count_of(TEMPLATE_5) == 104 && count_of(TEMPLATE_6) == 5 &&
                   count_of(TEMPLATE_7) == 13,
-              "each template keeps the segment count of its description");
+              "a template's segment count is part of its definition");
 
 }  // namespace
 

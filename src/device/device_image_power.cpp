@@ -3,6 +3,7 @@
 #include "device_wrappers.h"
 
 #include "device_lib.h"
+#include "device_result.h"
 #include "ballistics/reticle_dynamic.h"
 #include "module_cmd.h"
 #include "optional_entry.h"
@@ -78,14 +79,6 @@ bool read_gauge_status(char (&line)[32])
     if (!read) return false;
     line[std::strcspn(line, "\r\n")] = '\0';
     return true;
-}
-
-// 0 for a zero device byte, else the failure line and -1.
-int checked(uint8_t result, const char *failure)
-{
-    if (result == 0) return 0;
-    puts(failure);
-    return -1;
 }
 
 __attribute__((format(printf, 2, 3))) void warn_once(bool &warned, const char *format, ...)
@@ -185,7 +178,7 @@ int image_zoom_adjust(int zoom_x10, int centre_x, int centre_y)
     return 0;
 }
 
-int ultraclear_state_set(int on) { return checked(app_ultraclear_state_set(on), "app_ultraclear_state_set fail"); }
+int ultraclear_state_set(int on) { return device_checked(app_ultraclear_state_set(on), "app_ultraclear_state_set fail"); }
 
 int video_freeze_set_status(int status)
 {
@@ -219,7 +212,7 @@ void set_img_recolor(lv_obj_t *widget, lv_color_t colour)
 
 // ---- picture-in-picture ----
 
-int pip_state_set(int on) { return checked(app_pip_state_set(on), "app_pip_state_set fail"); }
+int pip_state_set(int on) { return device_checked(app_pip_state_set(on), "app_pip_state_set fail"); }
 
 int pip_center_set(int x, int y)
 {
@@ -264,13 +257,13 @@ int pip_zoom_set(int zoom_x10)
                   "[WARN] %s: current SDK lib misses app_pip_zoom_set, skip PiP zoom sync\n", __func__);
         return -1;
     }
-    return checked(set_zoom(zoom_x10), "app_pip_zoom_set fail");
+    return device_checked(set_zoom(zoom_x10), "app_pip_zoom_set fail");
 }
 
 int pip_reticle_state_set(int on)
 {
     if (const auto set_state = device_optional_function<app_pip_reticle_state_set_fn>(g_optional.pip_reticle_state_fn))
-        return checked(set_state(on), "app_pip_reticle_state_set fail");
+        return device_checked(set_state(on), "app_pip_reticle_state_set fail");
     // Older libraries read a variable instead of offering the function.
     if (auto *state = static_cast<pip_reticle_state_var *>(device_optional_lookup(g_optional.pip_reticle_state_var))) {
         *state = on != 0 ? 1 : 0;
@@ -319,7 +312,7 @@ int oled_display_offset_set(uint16_t a, uint16_t b)
     return static_cast<int8_t>(app_set_oled_position_049(1, 1, a, b));
 }
 
-int av_out_state_set(int on) { return checked(app_av_out_state_set(on), "app_av_out_state_set fail"); }
+int av_out_state_set(int on) { return device_checked(app_av_out_state_set(on), "app_av_out_state_set fail"); }
 
 // ---- Wi-Fi and audio ----
 

@@ -3,6 +3,7 @@
 #include "device_wrappers.h"
 
 #include "device_lib.h"
+#include "device_result.h"
 #include "optional_entry.h"
 
 #include <cstdio>
@@ -20,14 +21,6 @@ struct OptionalEntries {
 };
 
 OptionalEntries g_optional;
-
-// 0 for a zero device byte, else the failure line and -1.
-int checked(uint8_t result, const char *failure)
-{
-    if (result == 0) return 0;
-    puts(failure);
-    return -1;
-}
 
 // A version text fetched into a zeroed 256-byte buffer and copied (truncated) into the caller's.
 int copy_version(uint8_t (*fetch)(char *, int), const char *failure, char *buffer, size_t size)
@@ -49,13 +42,13 @@ int copy_version(uint8_t (*fetch)(char *, int), const char *failure, char *buffe
 
 int sd_card_storage_volume_get(int *total_kb, int *used_kb, int *free_kb)
 {
-    return checked(app_sd_card_storage_volume_get(total_kb, used_kb, free_kb), "app_sd_card_storage_volume_get fail");
+    return device_checked(app_sd_card_storage_volume_get(total_kb, used_kb, free_kb), "app_sd_card_storage_volume_get fail");
 }
 
-int format_sd_card() { return checked(app_format_sd_card(), "app_format_sd_card fail"); }
-int take_picture() { return checked(app_capture_enable(), "app_capture_enable fail"); }
-int start_recording() { return checked(app_recording_start(), "app_recording_start fail"); }
-int stop_recording() { return checked(app_recording_stop(), "app_recording_stop fail"); }
+int format_sd_card() { return device_checked(app_format_sd_card(), "app_format_sd_card fail"); }
+int take_picture() { return device_checked(app_capture_enable(), "app_capture_enable fail"); }
+int start_recording() { return device_checked(app_recording_start(), "app_recording_start fail"); }
+int stop_recording() { return device_checked(app_recording_stop(), "app_recording_stop fail"); }
 int recoil_video_state_set(int on) { return static_cast<int8_t>(app_recoil_recording_enable(on)); }
 int recoil_video_start() { return static_cast<int8_t>(app_recoil_recording_start()); }
 int recoil_video_stop() { return static_cast<int8_t>(app_recoil_recording_stop()); }
@@ -64,22 +57,22 @@ int recoil_video_stop() { return static_cast<int8_t>(app_recoil_recording_stop()
 
 int date_time_get(int *year, int *month, int *day, int *hour, int *minute, int *second)
 {
-    return checked(app_date_time_get(year, month, day, hour, minute, second), "app_date_time_get fail");
+    return device_checked(app_date_time_get(year, month, day, hour, minute, second), "app_date_time_get fail");
 }
 
 int date_time_set(int year, int month, int day, int hour, int minute, int second)
 {
-    return checked(app_date_time_set(year, month, day, hour, minute, second), "app_date_time_set fail");
+    return device_checked(app_date_time_set(year, month, day, hour, minute, second), "app_date_time_set fail");
 }
 
 int compass_angle_get(int *azimuth, float *pitch, float *roll, int *spare)
 {
-    return checked(app_compass_angle_get(azimuth, pitch, roll, spare), "app_compass_pitch_azimuth_angle_get fail");
+    return device_checked(app_compass_angle_get(azimuth, pitch, roll, spare), "app_compass_pitch_azimuth_angle_get fail");
 }
 
-int compass_recoil_get(float *value) { return checked(app_compass_recoil_get(value), "app_compass_recoil_get fail"); }
-int compass_magnet_cali() { return checked(app_compass_magnet_cali(), "app_compass_magnet_cali fail"); }
-int compass_acceleration_cali() { return checked(app_compass_acceleration_cali(), "app_compass_acceleration_cali fail"); }
+int compass_recoil_get(float *value) { return device_checked(app_compass_recoil_get(value), "app_compass_recoil_get fail"); }
+int compass_magnet_cali() { return device_checked(app_compass_magnet_cali(), "app_compass_magnet_cali fail"); }
+int compass_acceleration_cali() { return device_checked(app_compass_acceleration_cali(), "app_compass_acceleration_cali fail"); }
 
 int rtc_sync_system_time()
 {
@@ -97,7 +90,7 @@ int rtc_sync_system_time()
 
 // ---- versions and identity ----
 
-int ui_version_set(const char *text) { return checked(app_ui_version_set(text), "app_ui_version_set fail"); }
+int ui_version_set(const char *text) { return device_checked(app_ui_version_set(text), "app_ui_version_set fail"); }
 
 int sw_version_get_s(char *buffer, size_t size)
 {
@@ -126,11 +119,11 @@ int emit_ui_ready_sem_post()
 }
 
 int thread_loop_state_get() { return static_cast<int8_t>(app_thread_loop_state_get()); }
-int soc_enter_sleep() { return checked(app_soc_enter_sleep(), "app_soc_enter_sleep fail"); }
+int soc_enter_sleep() { return device_checked(app_soc_enter_sleep(), "app_soc_enter_sleep fail"); }
 
 // ---- laser rangefinder ----
 
-int lrf_module_init() { return checked(app_lrf_module_init_ms(LRF_INIT_TIMEOUT_MS), "app_lrf_module_init_ms fail"); }
+int lrf_module_init() { return device_checked(app_lrf_module_init_ms(LRF_INIT_TIMEOUT_MS), "app_lrf_module_init_ms fail"); }
 
 int lrf_module_prepare_after_wakeup()
 {
@@ -138,8 +131,8 @@ int lrf_module_prepare_after_wakeup()
     return lrf_module_init();
 }
 
-int lrf_module_deinit() { return checked(app_lrf_module_deinit(), "app_lrf_module_deinit fail"); }
-int lrf_module_power_set(int on) { return checked(app_lrf_module_power_set(on), "app_lrf_module_power_set fail"); }
+int lrf_module_deinit() { return device_checked(app_lrf_module_deinit(), "app_lrf_module_deinit fail"); }
+int lrf_module_power_set(int on) { return device_checked(app_lrf_module_power_set(on), "app_lrf_module_power_set fail"); }
 int lrf_distance_value_get() { return app_lrf_distance_value_get(); }
 
 // ---- shutter ----

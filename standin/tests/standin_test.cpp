@@ -86,6 +86,18 @@ TEST_F(StandIn, WithoutAFrameTheOverlayPointerIsNull)
     EXPECT_EQ(standin_frame_copy().size(), size_t{1344} * 1080);
 }
 
+TEST_F(StandIn, TheDeviceClockCarriesOverToAnotherTimeSource)
+{
+    int date[6] = {};
+    ASSERT_EQ(app_date_time_get(&date[0], &date[1], &date[2], &date[3], &date[4], &date[5]), 0);
+    const int year = date[0];
+    standin_set_clock(ui_clock_now_us, ui_clock_sleep_us);  // virtual time, far from the real clock
+    ui_clock_advance_ms(2000);
+    ASSERT_EQ(app_date_time_get(&date[0], &date[1], &date[2], &date[3], &date[4], &date[5]), 0);
+    EXPECT_GE(date[0], year);
+    EXPECT_LE(date[0], year + 1);
+}
+
 TEST_F(StandIn, AKeyWithoutARegisteredHandlerIsNotDelivered)
 {
     EXPECT_FALSE(standin_press_key(12));

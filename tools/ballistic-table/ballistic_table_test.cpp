@@ -157,10 +157,13 @@ TEST(BallisticTableTool, SolverFailuresExitOne)
               std::string::npos)
         << table.err;
     EXPECT_EQ(table.out, "");
-    // Nothing to solve: every distance is skipped.
-    const ToolRun batch = run_tool("--ranges 0,-1");
-    EXPECT_EQ(batch.status, 1);
-    EXPECT_NE(batch.err.find("no result: range error (-2)"), std::string::npos) << batch.err;
+}
+
+TEST(BallisticTableTool, DistancesThatAreAllSkippedPrintRowsThatAreNotValid)
+{
+    const ToolRun batch = run_tool("--ranges 0,-1,nan");
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, "range_m,valid,y_px,drop_cm,drop_moa\n0,0,,,\n-1,0,,,\nnan,0,,,\n");
 }
 
 TEST(BallisticTableTool, ASlowLoadPrintsTheRowsItReaches)

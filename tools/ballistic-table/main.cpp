@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,7 +208,10 @@ int print_batch(const options &o)
         SENSOR_ROWS, o.atmosphere, o.model, o.ranges.data(), count, results, valid, double(o.v0), o.bc / 1000.0,
         double(o.zero), ballistic_lens_vfov_deg(o.lens), o.sight_height_mm / 1000.0, o.pressure / 10.0,
         double(o.temp_c), o.weight_g, double(o.humidity), o.slope_deg);
-    if (status != CEBC_OK) {
+    // With no distance left to solve (all negative, zero or not finite) the batch answers with a
+    // range error; every row is then simply not valid.
+    const bool none_to_solve = status == CEBC_ERR_RANGE && std::none_of(valid, valid + count, [](uint8_t v) { return v != 0; });
+    if (status != CEBC_OK && !none_to_solve) {
         std::fprintf(stderr, "ballistic-table: no result: %s (%d)\n", cebc_strerror(status), status);
         return EXIT_FAILURE;
     }

@@ -187,6 +187,12 @@ TEST(SolverTable, ArgumentRulesAndTheTimeLimit)
     EXPECT_EQ(cebc_build_table(&in, nullptr, 1001, &count, nullptr, 500.0, 0.5), CEBC_ERR_NULL);
     EXPECT_EQ(cebc_build_table(&in, points.data(), 1001, nullptr, nullptr, 500.0, 0.5), CEBC_ERR_NULL);
 
+    // A step that binary fractions cannot hold: four points fit a buffer of four, at exact multiples.
+    ASSERT_EQ(cebc_build_table(&in, points.data(), 4, &count, nullptr, 0.3, 0.1), CEBC_OK);
+    ASSERT_EQ(count, 4u);
+    for (size_t i = 0; i < count; ++i) EXPECT_DOUBLE_EQ(points[i].range_m, double(i) * 0.1) << i;
+    EXPECT_EQ(cebc_build_table(&in, points.data(), 3, &count, nullptr, 0.3, 0.1), CEBC_ERR_BUFFER_TOO_SMALL);
+
     cebc_input bad = in;
     bad.projectile.mass_kg = 0.0;
     count = 5;
