@@ -79,6 +79,15 @@ Hardware &hardware()
     return instance;
 }
 
+// Runs `change` on the hardware state under its lock and gives its result.
+template <typename Change>
+auto with_hardware(Change change)
+{
+    Hardware &h = hardware();
+    std::lock_guard lock(h.lock);
+    return change(h);
+}
+
 // What `ircmd_handle` points at while the module's command handle exists.
 int g_ircmd_object = 0;
 
@@ -176,16 +185,12 @@ void standin_hardware_reset()
 
 void standin_set_sd_card(const standin_sd_card &card)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.sd_card = card;
+    with_hardware([&](Hardware &h) { h.sd_card = card; });
 }
 
 standin_sd_card standin_get_sd_card()
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    return h.sd_card;
+    return with_hardware([&](Hardware &h) { return h.sd_card; });
 }
 
 void standin_set_date_time(const standin_date_time &when)
@@ -214,23 +219,17 @@ standin_date_time standin_get_date_time()
 
 void standin_set_compass(const standin_compass &compass)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.compass = compass;
+    with_hardware([&](Hardware &h) { h.compass = compass; });
 }
 
 void standin_set_lrf_distance_dm(int distance_dm)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.lrf_distance_dm = distance_dm;
+    with_hardware([&](Hardware &h) { h.lrf_distance_dm = distance_dm; });
 }
 
 bool standin_lrf_ready()
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    return h.lrf_powered && h.lrf_initialised;
+    return with_hardware([&](Hardware &h) { return h.lrf_powered && h.lrf_initialised; });
 }
 
 void standin_set_hotspot(int x, int y)
@@ -243,53 +242,39 @@ void standin_set_hotspot(int x, int y)
 
 void standin_set_shutter_status(int status)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.shutter_status = status;
+    with_hardware([&](Hardware &h) { h.shutter_status = status; });
 }
 
 void standin_set_ircmd_handle_present(bool present) { ircmd_handle = present ? &g_ircmd_object : nullptr; }
 
 void standin_set_wifi_name(const std::string &bytes)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.wifi_name = bytes;
+    with_hardware([&](Hardware &h) { h.wifi_name = bytes; });
 }
 
 std::string standin_wifi_ssid()
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    return h.ssid;
+    return with_hardware([&](Hardware &h) { return h.ssid; });
 }
 
 void standin_set_sw_version(const std::string &bytes)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.sw_version = bytes;
+    with_hardware([&](Hardware &h) { h.sw_version = bytes; });
 }
 
 void standin_set_serial_number(const std::string &bytes)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.serial_number = bytes;
+    with_hardware([&](Hardware &h) { h.serial_number = bytes; });
 }
 
 std::string standin_ui_version()
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    return h.ui_version;
+    return with_hardware([&](Hardware &h) { return h.ui_version; });
 }
 
 void standin_set_blocking_ms(uint32_t duration_ms)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.blocking_ms = duration_ms;
+    with_hardware([&](Hardware &h) { h.blocking_ms = duration_ms; });
 }
 
 int standin_gpio_level(int pin)
@@ -302,9 +287,7 @@ int standin_gpio_level(int pin)
 
 bool standin_phone_registered()
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    return h.phone != nullptr;
+    return with_hardware([&](Hardware &h) { return h.phone != nullptr; });
 }
 
 std::optional<int> standin_phone_request(int which, unsigned value)
@@ -331,16 +314,12 @@ std::optional<int> standin_phone_request(int which, unsigned value)
 
 void standin_phone_register(phone_control_callbacks *callbacks)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    h.phone = callbacks;
+    with_hardware([&](Hardware &h) { h.phone = callbacks; });
 }
 
 standin_optional_state standin_optional_state_get()
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    return {h.shutter_status, h.wifi_name};
+    return with_hardware([&](Hardware &h) { return standin_optional_state{h.shutter_status, h.wifi_name}; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -702,14 +681,10 @@ int app_lrf_distance_value_get(void)
 
 int64_t standin_device_epoch_s()
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    return device_epoch_locked(h);
+    return with_hardware([&](Hardware &h) { return device_epoch_locked(h); });
 }
 
 void standin_set_device_epoch_s(int64_t epoch_s)
 {
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    set_device_epoch_locked(h, epoch_s);
+    with_hardware([&](Hardware &h) { set_device_epoch_locked(h, epoch_s); });
 }
