@@ -88,6 +88,13 @@ auto with_hardware(Change change)
     return change(h);
 }
 
+// The long device operations (SD format, compass calibrations) block their caller this long.
+void block_for_the_operation()
+{
+    const uint32_t blocking_ms = with_hardware([](Hardware &h) { return h.blocking_ms; });
+    standin_sleep_us(uint64_t{blocking_ms} * 1000u);
+}
+
 // What `ircmd_handle` points at while the module's command handle exists.
 int g_ircmd_object = 0;
 
@@ -470,13 +477,7 @@ uint8_t app_sd_card_storage_volume_get(int *total_kb, int *used_kb, int *free_kb
 
 uint8_t app_format_sd_card(void)
 {
-    uint32_t blocking_ms = 0;
-    {
-        Hardware &h = hardware();
-        std::lock_guard lock(h.lock);
-        blocking_ms = h.blocking_ms;
-    }
-    standin_sleep_us(uint64_t{blocking_ms} * 1000u);
+    block_for_the_operation();
     return answer_then(__func__, "", [](Hardware &h) {
         h.sd_card.used_kb = 0;
         h.sd_card.free_kb = h.sd_card.total_kb;
@@ -574,25 +575,13 @@ uint8_t app_compass_recoil_get(float *value)
 
 uint8_t app_compass_magnet_cali(void)
 {
-    uint32_t blocking_ms = 0;
-    {
-        Hardware &h = hardware();
-        std::lock_guard lock(h.lock);
-        blocking_ms = h.blocking_ms;
-    }
-    standin_sleep_us(uint64_t{blocking_ms} * 1000u);
+    block_for_the_operation();
     return answer(__func__, "", 0);
 }
 
 uint8_t app_compass_acceleration_cali(void)
 {
-    uint32_t blocking_ms = 0;
-    {
-        Hardware &h = hardware();
-        std::lock_guard lock(h.lock);
-        blocking_ms = h.blocking_ms;
-    }
-    standin_sleep_us(uint64_t{blocking_ms} * 1000u);
+    block_for_the_operation();
     return answer(__func__, "", 0);
 }
 

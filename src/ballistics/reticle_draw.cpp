@@ -153,6 +153,18 @@ void reticle_avoid_region_store(reticle_avoid_region &stored, const reticle_avoi
     stored = *region;
 }
 
+lv_obj_t *reticle_layer_create(lv_obj_t *parent, lv_event_cb_t on_deleted, void *user_data)
+{
+    lv_obj_t *layer = lv_obj_create(parent);
+    if (layer == nullptr) return nullptr;
+    lv_obj_remove_style_all(layer);
+    lv_obj_set_pos(layer, 0, 0);
+    lv_obj_clear_flag(layer, static_cast<lv_obj_flag_t>(LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE));
+    lv_obj_set_scrollbar_mode(layer, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_add_event_cb(layer, on_deleted, LV_EVENT_DELETE, user_data);
+    return layer;
+}
+
 lv_obj_t *reticle_line_create(lv_obj_t *layer)
 {
     lv_obj_t *line = lv_line_create(layer);

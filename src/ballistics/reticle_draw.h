@@ -92,6 +92,10 @@ void reticle_line_show(lv_obj_t *line, lv_point_t (&points)[2], const reticle_st
 /** A new line object on `layer`, or null. */
 lv_obj_t *reticle_line_create(lv_obj_t *layer);
 
+/** A new transparent layer at (0, 0) of `parent` for a renderer's lines and labels (not clickable
+ *  or scrollable), calling `on_deleted` with `user_data` when the toolkit deletes it; or null. */
+lv_obj_t *reticle_layer_create(lv_obj_t *parent, lv_event_cb_t on_deleted, void *user_data);
+
 /** A new label object on `layer` (text clipped, not clickable or scrollable), or null. */
 lv_obj_t *reticle_label_create(lv_obj_t *layer);
 /** Sets the text, font, colour and opacity of a pooled label, sizes it to the box `w` x `h` at

@@ -69,14 +69,8 @@ void on_layer_deleted(lv_event_t *e)
 
 lv_obj_t *create_layer(lv_obj_t *parent)
 {
-    lv_obj_t *layer = lv_obj_create(parent);
-    if (layer == nullptr) return nullptr;
-    lv_obj_remove_style_all(layer);
-    lv_obj_set_pos(layer, 0, 0);
-    lv_obj_set_size(layer, RETICLE_DEFAULT_WIDTH_PX, RETICLE_DEFAULT_HEIGHT_PX);
-    lv_obj_clear_flag(layer, static_cast<lv_obj_flag_t>(LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE));
-    lv_obj_set_scrollbar_mode(layer, LV_SCROLLBAR_MODE_OFF);
-    lv_obj_add_event_cb(layer, on_layer_deleted, LV_EVENT_DELETE, nullptr);
+    lv_obj_t *layer = reticle_layer_create(parent, on_layer_deleted, nullptr);
+    if (layer != nullptr) lv_obj_set_size(layer, RETICLE_DEFAULT_WIDTH_PX, RETICLE_DEFAULT_HEIGHT_PX);
     return layer;
 }
 

@@ -105,25 +105,13 @@ pz3_context *find_context(lv_obj_t *parent, bool bind)
     return nullptr;
 }
 
-lv_obj_t *create_layer(pz3_context &c)
-{
-    lv_obj_t *layer = lv_obj_create(c.parent);
-    if (layer == nullptr) return nullptr;
-    lv_obj_remove_style_all(layer);
-    lv_obj_set_pos(layer, 0, 0);
-    lv_obj_clear_flag(layer, static_cast<lv_obj_flag_t>(LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE));
-    lv_obj_set_scrollbar_mode(layer, LV_SCROLLBAR_MODE_OFF);
-    lv_obj_add_event_cb(layer, on_layer_deleted, LV_EVENT_DELETE, &c);
-    return layer;
-}
-
 // The context's layer sized, raised, shown and emptied for a new drawing; false when it cannot
 // be created (the context is freed).
 bool prepare_layer(pz3_context &c, int32_t w, int32_t h)
 {
     if (c.layer == nullptr) {
         c.pool.forget();
-        c.layer = create_layer(c);
+        c.layer = reticle_layer_create(c.parent, on_layer_deleted, &c);
         if (c.layer == nullptr) {
             free_context(c);
             return false;
@@ -180,15 +168,22 @@ void draw_with_centre_gap(const drawing &d, const reticle_line &line)
 
 bool within(double v, double limit) { return std::fabs(v) <= limit; }
 
+// A segment's end points in template units from the template's origin.
+struct segment_offsets {
+    double dx1, dy1, dx2, dy2;
+};
+
+segment_offsets from_origin(const reticle_pz3_template &t, const reticle_pz3_segment &seg)
+{
+    return {double{seg.x1} - t.origin_x, double{seg.y1} - t.origin_y, double{seg.x2} - t.origin_x,
+            double{seg.y2} - t.origin_y};
+}
+
 void draw_segments(const drawing &d)
 {
     const reticle_pz3_template &t = *d.tpl;
     for (uint32_t i = 0; i < t.segment_count; ++i) {
-        const reticle_pz3_segment &seg = t.segments[i];
-        const double dx1 = double{seg.x1} - t.origin_x;
-        const double dy1 = double{seg.y1} - t.origin_y;
-        const double dx2 = double{seg.x2} - t.origin_x;
-        const double dy2 = double{seg.y2} - t.origin_y;
+        const auto [dx1, dy1, dx2, dy2] = from_origin(t, t.segments[i]);
         const double span_x = std::fabs(dx2 - dx1);
         const double span_y = std::fabs(dy2 - dy1);
 
@@ -328,11 +323,7 @@ void draw_axis_labels(const drawing &d)
     axis_ticks left, right, down;
     const reticle_pz3_template &t = *d.tpl;
     for (uint32_t i = 0; i < t.segment_count; ++i) {
-        const reticle_pz3_segment &seg = t.segments[i];
-        const double dx1 = double{seg.x1} - t.origin_x;
-        const double dy1 = double{seg.y1} - t.origin_y;
-        const double dx2 = double{seg.x2} - t.origin_x;
-        const double dy2 = double{seg.y2} - t.origin_y;
+        const auto [dx1, dy1, dx2, dy2] = from_origin(t, t.segments[i]);
         if (std::fabs(dx2 - dx1) < 2.0 && within(dy1, TICK_ZONE_UNITS) && within(dy2, TICK_ZONE_UNITS)) {
             const double p = d.x_px((dx1 + dx2) / 2);
             const double length = std::fabs(dy2 - dy1);
