@@ -4,6 +4,7 @@
 
 #include "device_lib.h"
 #include "device_result.h"
+#include "device_root.h"
 #include "ballistics/reticle_dynamic.h"
 #include "module_cmd.h"
 #include "optional_entry.h"
@@ -60,19 +61,11 @@ struct BatteryMemory {
 
 BatteryMemory g_battery;
 
-struct SysfsRoot {
-    std::mutex lock;
-    std::string root;
-    bool from_environment_checked = false;
-};
-
-SysfsRoot g_sysfs;
-
 // Reads the first line of the fuel gauge's status file (at most 31 characters, cut at CR or LF).
 bool read_gauge_status(char (&line)[32])
 {
     char path[256];
-    FILE *file = std::fopen(device_sysfs_path(FUEL_GAUGE_STATUS, path, sizeof path), "r");
+    FILE *file = std::fopen(device_root_path(FUEL_GAUGE_STATUS, path, sizeof path), "r");
     if (file == nullptr) return false;
     const bool read = std::fgets(line, sizeof line, file) != nullptr;
     std::fclose(file);
@@ -103,7 +96,7 @@ bool device_ap_name_chars(char (&name)[AP_NAME_CHARS + 1])
         return named;
     }
     char path[256];
-    FILE *file = std::fopen(device_sysfs_path(WIFI_MAC_ADDRESS, path, sizeof path), "r");
+    FILE *file = std::fopen(device_root_path(WIFI_MAC_ADDRESS, path, sizeof path), "r");
     if (file == nullptr) return false;
     char text[MAC_TEXT_CHARS + 1] = {};
     const size_t read = std::fread(text, 1, MAC_TEXT_CHARS, file);
@@ -118,25 +111,6 @@ bool device_ap_name_chars(char (&name)[AP_NAME_CHARS + 1])
 }
 
 }  // namespace
-
-const char *device_sysfs_path(const char *absolute_path, char *out, unsigned out_size)
-{
-    std::lock_guard lock(g_sysfs.lock);
-    if (!g_sysfs.from_environment_checked) {
-        g_sysfs.from_environment_checked = true;
-        if (const char *env = std::getenv("SIGHT_SYSFS_ROOT"); env != nullptr && g_sysfs.root.empty())
-            g_sysfs.root = env;
-    }
-    std::snprintf(out, out_size, "%s%s", g_sysfs.root.c_str(), absolute_path);
-    return out;
-}
-
-void device_sysfs_set_root(const char *root)
-{
-    std::lock_guard lock(g_sysfs.lock);
-    g_sysfs.from_environment_checked = true;
-    g_sysfs.root = root != nullptr ? root : "";
-}
 
 // ---- image pipeline ----
 

@@ -4,6 +4,7 @@
 // comment says otherwise they run on the user-interface thread and never retry.
 #pragma once
 
+#include "device_root.h"
 #include "lvgl.h"
 
 #include <cstddef>
@@ -152,10 +153,4 @@ int lrf_distance_value_get();
 /** 1 the shutter is free, 0 it is not; -1 when the library cannot tell (then stop asking). */
 int shutter_lock_state_get();
 
-// ---- sysfs ----
-
-/** The path of a sysfs file under the sysfs root ("" on the device; tests and the simulator may
- *  point it elsewhere, or the environment variable SIGHT_SYSFS_ROOT). */
-const char *device_sysfs_path(const char *absolute_path, char *out, unsigned out_size);
-/** Sets the directory that stands for "/" when sysfs files are read; NULL for the real root. */
-void device_sysfs_set_root(const char *root);
+// ---- fixed paths: device_root.h ----

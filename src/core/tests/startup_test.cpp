@@ -45,11 +45,11 @@ TEST_P(BootGuard, PowersOffOnlyWhenNotChargingAtZeroPercent)
         std::filesystem::create_directories(root / "sys/class/power_supply/cw221X-bat");
         std::ofstream(root / "sys/class/power_supply/cw221X-bat/status") << c.gauge_status << "\n";
     }
-    device_sysfs_set_root(root.c_str());
+    device_root_set(root.c_str());
     testing::internal::CaptureStdout();
     low_battery_not_power_on();
     const std::string out = testing::internal::GetCapturedStdout();
-    device_sysfs_set_root(nullptr);
+    device_root_set(nullptr);
     std::filesystem::remove_all(root);
     EXPECT_EQ(standin_trace_contains("app_device_power_off"), c.powers_off);
     EXPECT_EQ(out.find("The device is not charged and the battery level is 0, device_power_off!!") != std::string::npos,

@@ -74,10 +74,10 @@ TEST_P(AccessPointName, ComesFromTheLastEightDigitsOfTheMacAddress)
         std::filesystem::create_directories(root.path() / "sys/class/net/wlan0");
         std::ofstream(root.path() / "sys/class/net/wlan0/address", std::ios::binary) << *GetParam().file;
     }
-    device_sysfs_set_root(root.path().c_str());
+    device_root_set(root.path().c_str());
     int result = 0;
     const captured_output output = capture_output([&] { result = wifi_set_name_from_mac(); });
-    device_sysfs_set_root(nullptr);
+    device_root_set(nullptr);
     if (GetParam().ssid == nullptr) {
         EXPECT_EQ(result, -1);
         EXPECT_NE(output.err.find("[ERROR] wifi_set_name_from_mac: Failed to get MAC address"), std::string::npos);

@@ -407,7 +407,7 @@ TEST_F(Device, BatteryLevelKeepsTheLastValidReadingAndTrustsAFullGauge)
     const temp_dir root("sight-battery-gauge");
     std::filesystem::create_directories(root.path() / "sys/class/power_supply/cw221X-bat");
     std::ofstream(root.path() / "sys/class/power_supply/cw221X-bat/status") << "Full\n";
-    device_sysfs_set_root(root.path().c_str());
+    device_root_set(root.path().c_str());
     battery.charge_state = 5;
     standin_set_battery(battery);
     EXPECT_EQ(get_battery_charge_state(), 1);
@@ -420,7 +420,7 @@ TEST_F(Device, BatteryLevelKeepsTheLastValidReadingAndTrustsAFullGauge)
     standin_set_battery(battery);
     EXPECT_EQ(get_battery_charge_state(), 0);
     EXPECT_EQ(get_battery_level(), 77) << "a valid device answer clears the full mark";
-    device_sysfs_set_root(nullptr);
+    device_root_set(nullptr);
 }
 
 }  // namespace
