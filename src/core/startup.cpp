@@ -32,6 +32,7 @@
 #include <cstring>
 
 distance_point target_point{};
+distance_point smart_ballistics{};
 
 namespace {
 
