@@ -1,9 +1,447 @@
-// The system menu carousel.
-// placeholder: item nodes without handlers until the system menu is built.
+// The system menu carousel: the item table and its ring of nodes, the two-page layout, the focus
+// visuals (pressed icon, gradient band, guide arrow, icon pop), the widgets the built tree lacks,
+// and the panel's opening, closing and slide animations.
 #include "system_menu.h"
 
-int main_menu_select = 0;
+#include "function_menu.h"
+#include "general_menu.h"
+#include "system_menu_values.h"
 
+#include "aiming/zeroing_menu.h"
+#include "core/lang.h"
+#include "core/ui_keys.h"
+#include "device/ui_prop.h"
+#include "liveview/aiming_reticle.h"
+#include "liveview/live_view_settings.h"
+#include "liveview/start_menu.h"
+#include "liveview/sysmenu_liveview_placeholders.h"
+#include "screen/fonts/ui_fonts.h"
+#include "screen/gui_guider.h"
+#include "screen/images/ui_images.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// ---- constants ----
+
+namespace {
+
+constexpr int ITEM_COUNT = 13;
+constexpr int ROWS_PER_PAGE = 8;
+constexpr int FALLBACK_ID = 2;  // the first item; focused whenever the stored id is not in the ring
+
+constexpr int16_t system_menu_row_y[ROWS_PER_PAGE] = {203, 305, 407, 507, 610, 714, 812, 916};
+
+// The panel rests at x 0 and slides in from just off the screen's left edge.
+constexpr lv_coord_t PANEL_OFF_X = -680;
+constexpr uint32_t SLIDE_IN_MS = 210;
+constexpr uint32_t FADE_IN_MS = 120;
+constexpr uint32_t SLIDE_OUT_MS = 160;
+
+constexpr int32_t ZOOM_NORMAL = 256;
+constexpr int32_t ZOOM_POP = 307;
+constexpr uint32_t POP_OUT_MS = 70;
+constexpr uint32_t POP_BACK_MS = 110;
+
+// The band: 32 black strips from 44 % opacity to none, drawn behind the focused icon.
+constexpr int BAND_STRIPS = 32;
+constexpr lv_coord_t BAND_WIDTH = 140;
+constexpr lv_coord_t BAND_HEIGHT = 90;
+constexpr lv_opa_t band_strip_opa(int k) { return lv_opa_t((3472 - 112 * k) / 31); }
+static_assert(band_strip_opa(0) == 112 && band_strip_opa(BAND_STRIPS - 1) == 0);
+
+constexpr lv_coord_t GUIDE_X = 123;
+constexpr lv_coord_t GUIDE_WIDTH = 13;
+constexpr lv_coord_t GUIDE_HEIGHT = 23;
+
+constexpr lv_style_selector_t MAIN = LV_PART_MAIN;
+
+// ---- types ----
+
+// A widget this menu creates at run time. The reference forgets the widget when the toolkit
+// deletes it (with its parent, or a whole rebuilt tree), so it is never used once stale and the
+// widget is created again when next needed.
+struct runtime_widget {
+    lv_obj_t *obj = nullptr;
+
+    void adopt(lv_obj_t *created)
+    {
+        obj = created;
+        lv_obj_add_event_cb(created, forget, LV_EVENT_DELETE, this);
+    }
+    // For the band and the arrow, which are checked with the toolkit as well before reuse.
+    bool valid() const { return obj != nullptr && lv_obj_is_valid(obj); }
+
+    static void forget(lv_event_t *event)
+    {
+        auto *self = static_cast<runtime_widget *>(lv_event_get_user_data(event));
+        if (self->obj == lv_event_get_target(event)) self->obj = nullptr;
+    }
+};
+
+// What the item's view changes while its value is being edited.
+enum class editing_kind : uint8_t {
+    none,
+    shown,       // a widget shown (view 2) and hidden (view 3)
+    pressed,     // a switch pressed (view 2) and released (view 3)
+    pip_arrows,  // the PIP label's two arrows shown and hidden
+};
+
+struct system_menu_item {
+    int32_t id;                     // kept in main_menu_select while focused
+    menu_node *node;
+    menu_node *child;               // the value node, or the submenu's first row
+    void (*select)();               // focuses the item and refreshes its value
+    void (*enter)();                // the node's on_enter: shows the editor
+    void (*state_update)(int view);
+    lv_obj_t **icon;                // a widget-record slot or a run-time reference
+    lv_obj_t **value_cont;          // null for submenu items
+    int16_t icon_x;
+    int16_t value_x;
+    int16_t value_dy;
+};
+
+struct item_look {
+    int title_text;
+    editing_kind editing;
+    lv_obj_t **editing_widget;
+};
+
+// ---- state ----
+
+struct system_menu_state {
+    int current_page = 0;
+    bool opening = false;  // while the slide-in is being set up: no icon pop
+    bool closing = false;  // from the slide-out's start until its end hook: no band, no arrow
+    runtime_widget highlight_rect;
+    lv_obj_t *highlight_slices[BAND_STRIPS] = {};
+    runtime_widget guide_symbol;
+    runtime_widget hd_img;
+    runtime_widget hd_cont;
+    runtime_widget hd_select_img;
+    runtime_widget pip_label;
+    runtime_widget pip_up;
+    runtime_widget pip_down;
+};
+
+system_menu_state state;
+
+// ---- hooks named in the tables ----
+
+void system_menu_select_oled_brightness() { system_menu_select_item(2); }
+void system_menu_select_hd() { system_menu_select_item(3); }
+void system_menu_select_pip() { system_menu_select_item(4); }
+void system_menu_select_sharpness() { system_menu_select_item(5); }
+void system_menu_select_scene() { system_menu_select_item(6); }
+void system_menu_select_zeroing() { system_menu_select_item(8); }
+void system_menu_select_lrf() { system_menu_select_item(10); }
+void system_menu_select_zoom()
+{
+    system_menu_select_item(11);
+    gui_zoom_val_update(unsigned(UI_REG->module_pip != 0 ? UI_REG->image_pip_zoom : UI_REG->image_zoom));
+}
+void system_menu_select_hot_trak() { system_menu_select_item(12); }
+void system_menu_select_pre_video() { system_menu_select_item(13); }
+void system_menu_select_wifi() { system_menu_select_item(14); }
+void system_menu_select_function_menu() { system_menu_select_item(16); }
+void system_menu_select_general_menu() { system_menu_select_item(17); }
+
+void goto_oled_brightness_adjust() { gui_system_menu_oled_brightness_state_update(2); }
+void goto_hd_adjust() { gui_system_menu_hd_state_update(2); }
+void goto_pip_adjust() { gui_system_menu_pip_state_update(2); }
+void goto_sharpness_adjust() { gui_system_menu_sharpness_state_update(2); }
+void goto_scene_adjust() { gui_system_menu_scene_state_update(2); }
+void goto_lrf_adjust() { gui_system_menu_lrf_state_update(2); }
+void goto_zoom_adjust() { gui_system_menu_zoom_state_update(2); }
+void goto_hot_track_adjust() { gui_system_menu_hot_track_state_update(2); }
+void goto_pre_video_adjust() { gui_system_menu_pre_video_state_update(2); }
+void goto_wifi_adjust()
+{
+    gui_system_menu_wifi_state_update(2);
+    puts("goto_wifi_adjust");
+}
+
+// ---- the tables ----
+
+using G = guider_ui_widgets;
+
+// Ring order; an item's page is index / 8 and its row index % 8.
+constexpr system_menu_item system_menu_items[ITEM_COUNT] = {
+    {2, &oled_brightness_menu, &oled_brightness_adjust, system_menu_select_oled_brightness, goto_oled_brightness_adjust,
+     gui_system_menu_oled_brightness_state_update, &guider_ui.system_menu_oled_brightness_icon_btn,
+     &guider_ui.system_menu_oled_brightness_cont, 45, 149, -27},
+    {3, &hd_menu, &hd_adjust, system_menu_select_hd, goto_hd_adjust, gui_system_menu_hd_state_update,
+     &state.hd_img.obj, &state.hd_cont.obj, 47, 149, -7},
+    {4, &pip_menu, &pip_adjust, system_menu_select_pip, goto_pip_adjust, gui_system_menu_pip_state_update,
+     &guider_ui.system_menu_pip_icon_btn, &guider_ui.system_menu_pip_cont, 45, 149, -29},
+    {5, &sharpness_menu, &sharpness_adjust, system_menu_select_sharpness, goto_sharpness_adjust,
+     gui_system_menu_sharpness_state_update, &guider_ui.system_menu_sharpness_icon_btn,
+     &guider_ui.system_menu_sharpness_cont, 43, 149, -26},
+    {6, &scene_menu, &scene_adjust, system_menu_select_scene, goto_scene_adjust, gui_system_menu_scene_state_update,
+     &guider_ui.system_menu_scene_icon_btn, &guider_ui.system_menu_scene_cont, 48, 149, -33},
+    {8, &zeroing_menu, &zeroing_configure_menu, system_menu_select_zeroing, goto_zeroing_menu,
+     gui_system_menu_zeroing_state_update, &guider_ui.system_menu_zeroing_icon_btn, nullptr, 48, 149, 0},
+    {10, &lrf_menu, &lrf_adjust, system_menu_select_lrf, goto_lrf_adjust, gui_system_menu_lrf_state_update,
+     &guider_ui.system_menu_lrf_icon_btn, &guider_ui.system_menu_lrf_cont, 47, 149, -31},
+    {11, &zoom_menu, &zoom_adjust, system_menu_select_zoom, goto_zoom_adjust, gui_system_menu_zoom_state_update,
+     &guider_ui.system_menu_zoom_icon_btn, &guider_ui.system_menu_zoom_cont, 47, 149, -29},
+    {12, &hot_track_menu, &hot_track_adjust, system_menu_select_hot_trak, goto_hot_track_adjust,
+     gui_system_menu_hot_track_state_update, &guider_ui.system_menu_hot_track_icon_btn,
+     &guider_ui.system_menu_hot_track_cont, 45, 149, -9},
+    {13, &pre_video_menu, &pre_video_adjust, system_menu_select_pre_video, goto_pre_video_adjust,
+     gui_system_menu_pre_video_state_update, &guider_ui.system_menu_pre_video_icon_btn,
+     &guider_ui.system_menu_pre_video_cont, 48, 149, -10},
+    {14, &wifi_menu, &wifi_adjust, system_menu_select_wifi, goto_wifi_adjust, gui_system_menu_wifi_state_update,
+     &guider_ui.system_menu_wifi_icon_btn, &guider_ui.system_menu_wifi_cont, 46, 149, -7},
+    {16, &function_menu, &burn_protect_menu, system_menu_select_function_menu, goto_func_set_menu,
+     gui_system_menu_function_menu_state_update, &guider_ui.system_menu_function_menu_icon_btn, nullptr, 48, 149, 0},
+    {17, &general_menu, &language_menu, system_menu_select_general_menu, goto_general_menu,
+     gui_system_menu_general_menu_state_update, &guider_ui.system_menu_general_menu_icon_btn, nullptr, 47, 149, 0},
+};
+
+// Title text and editing widget of each item, in the same order.
+constexpr item_look system_menu_looks[ITEM_COUNT] = {
+    {99, editing_kind::shown, &guider_ui.system_menu_oled_brightness_adjust_cont},
+    {100, editing_kind::pressed, &state.hd_select_img.obj},
+    {2, editing_kind::pip_arrows, nullptr},
+    {3, editing_kind::shown, &guider_ui.system_menu_sharpness_adjust_cont},
+    {4, editing_kind::shown, &guider_ui.system_menu_scene_adjust_cont},
+    {6, editing_kind::none, nullptr},
+    {8, editing_kind::shown, &guider_ui.system_menu_lrf_adjust_cont},
+    {9, editing_kind::shown, &guider_ui.system_menu_zoom_adjust_cont},
+    {10, editing_kind::pressed, &guider_ui.system_menu_hot_track_switch_btn},
+    {11, editing_kind::pressed, &guider_ui.system_menu_pre_video_switch_btn},
+    {13, editing_kind::pressed, &guider_ui.system_menu_wifi_switch_btn},
+    {14, editing_kind::none, nullptr},
+    {15, editing_kind::none, nullptr},
+};
+
+// The icons and value boxes of the older items (and the PIP item, placed again below): hidden at
+// every layout.
+constexpr lv_obj_t *G::*retired_widgets[] = {
+    &G::system_menu_brightness_icon_btn,         &G::system_menu_brightness_cont,
+    &G::system_menu_contrast_icon_btn,           &G::system_menu_contrast_cont,
+    &G::system_menu_pip_icon_btn,                &G::system_menu_pip_cont,
+    &G::system_menu_zero_configuration_icon_btn, &G::system_menu_zero_configuration_cont,
+    &G::system_menu_smart_ballistic_icon_btn,    &G::system_menu_smart_ballistic_cont,
+    &G::system_menu_audio_icon_btn,              &G::system_menu_audio_cont,
+};
+
+// ---- helpers ----
+
+int index_of(int id)
+{
+    for (int i = 0; i < ITEM_COUNT; ++i)
+        if (system_menu_items[i].id == id) return i;
+    return -1;
+}
+
+int page_of(int index) { return index >= ROWS_PER_PAGE ? 1 : 0; }
+lv_coord_t row_y(int index) { return system_menu_row_y[index % ROWS_PER_PAGE]; }
+
+// Flag and state changes only when they change something, so a focus step redraws only what it
+// really changed.
+void set_hidden(lv_obj_t *obj, bool hidden)
+{
+    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
+    if (hidden)
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
+    else
+        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
+}
+
+void set_pressed(lv_obj_t *button, bool pressed)
+{
+    if (button == nullptr) return;
+    lv_imgbtn_set_state(button, pressed ? LV_IMGBTN_STATE_PRESSED : LV_IMGBTN_STATE_RELEASED);
+}
+
+void move_into(lv_obj_t *obj, lv_obj_t *parent)
+{
+    if (lv_obj_get_parent(obj) != parent) lv_obj_set_parent(obj, parent);
+}
+
+// Height as laid out; widgets created since the last layout pass have none yet.
+lv_coord_t laid_out_height(lv_obj_t *obj)
+{
+    lv_obj_update_layout(obj);
+    return lv_obj_get_height(obj);
+}
+
+void reset_icon_zoom(lv_obj_t *icon)
+{
+    if (icon == nullptr) return;
+    lv_anim_del(icon, system_menu_set_zoom_cb);
+    if (lv_obj_get_style_transform_zoom(icon, MAIN) != ZOOM_NORMAL) lv_obj_set_style_transform_zoom(icon, ZOOM_NORMAL, MAIN);
+}
+
+void pop_icon(lv_obj_t *icon)
+{
+    lv_anim_del(icon, system_menu_set_zoom_cb);
+    lv_obj_set_style_transform_pivot_x(icon, lv_obj_get_width(icon) / 2, MAIN);
+    lv_obj_set_style_transform_pivot_y(icon, lv_obj_get_height(icon) / 2, MAIN);
+    lv_obj_set_style_transform_zoom(icon, ZOOM_NORMAL, MAIN);
+    lv_anim_t anim;
+    lv_anim_init(&anim);
+    lv_anim_set_var(&anim, icon);
+    lv_anim_set_exec_cb(&anim, system_menu_set_zoom_cb);
+    lv_anim_set_values(&anim, ZOOM_NORMAL, ZOOM_POP);
+    lv_anim_set_time(&anim, POP_OUT_MS);
+    lv_anim_set_path_cb(&anim, lv_anim_path_overshoot);
+    lv_anim_set_playback_time(&anim, POP_BACK_MS);
+    lv_anim_start(&anim);
+}
+
+void start_anim(lv_obj_t *obj, lv_anim_exec_xcb_t exec, int32_t from, int32_t to, uint32_t time_ms,
+                lv_anim_path_cb_t path, lv_anim_ready_cb_t ready = nullptr)
+{
+    lv_anim_del(obj, exec);
+    lv_anim_t anim;
+    lv_anim_init(&anim);
+    lv_anim_set_var(&anim, obj);
+    lv_anim_set_exec_cb(&anim, exec);
+    lv_anim_set_values(&anim, from, to);
+    lv_anim_set_time(&anim, time_ms);
+    lv_anim_set_path_cb(&anim, path);
+    if (ready != nullptr) lv_anim_set_ready_cb(&anim, ready);
+    lv_anim_start(&anim);
+}
+
+void forget_band_strips(lv_event_t *event)
+{
+    if (lv_event_get_target(event) != state.highlight_rect.obj) return;
+    for (lv_obj_t *&strip : state.highlight_slices) strip = nullptr;
+}
+
+void strip_plain_look(lv_obj_t *obj)
+{
+    lv_obj_remove_style_all(obj);
+    lv_obj_clear_flag(obj, LV_OBJ_FLAG_CLICKABLE);
+    lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
+    lv_obj_set_style_radius(obj, 0, MAIN);
+    lv_obj_set_style_border_width(obj, 0, MAIN);
+    lv_obj_set_style_shadow_width(obj, 0, MAIN);
+}
+
+lv_obj_t *highlight_ensure()
+{
+    if (state.highlight_rect.valid()) return state.highlight_rect.obj;
+    state.highlight_rect.obj = nullptr;
+    for (lv_obj_t *&strip : state.highlight_slices) strip = nullptr;
+
+    lv_obj_t *band = lv_obj_create(guider_ui.system_menu_cont);
+    strip_plain_look(band);
+    lv_obj_set_style_bg_opa(band, LV_OPA_TRANSP, MAIN);
+    lv_obj_set_style_pad_all(band, 0, MAIN);
+    lv_obj_add_flag(band, LV_OBJ_FLAG_HIDDEN);
+    lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
+    for (int k = 0; k < BAND_STRIPS; ++k) {
+        lv_obj_t *strip = lv_obj_create(band);
+        strip_plain_look(strip);
+        lv_obj_set_style_bg_color(strip, lv_color_black(), MAIN);
+        lv_obj_set_style_bg_opa(strip, band_strip_opa(k), MAIN);
+        state.highlight_slices[k] = strip;
+    }
+    state.highlight_rect.adopt(band);
+    lv_obj_add_event_cb(band, forget_band_strips, LV_EVENT_DELETE, nullptr);
+    return band;
+}
+
+lv_obj_t *guide_symbol_ensure(lv_obj_t *parent)
+{
+    if (state.guide_symbol.valid()) return state.guide_symbol.obj;
+    state.guide_symbol.obj = nullptr;
+    lv_obj_t *arrow = lv_imgbtn_create(parent);
+    if (arrow == nullptr) return nullptr;
+    lv_obj_add_flag(arrow, LV_OBJ_FLAG_CHECKABLE);
+    lv_obj_clear_flag(arrow, LV_OBJ_FLAG_CLICKABLE);
+    lv_obj_clear_flag(arrow, LV_OBJ_FLAG_SCROLLABLE);
+    lv_obj_add_flag(arrow, LV_OBJ_FLAG_HIDDEN);
+    lv_obj_set_size(arrow, GUIDE_WIDTH, GUIDE_HEIGHT);
+    lv_obj_set_style_radius(arrow, 0, MAIN);
+    lv_obj_set_style_clip_corner(arrow, true, MAIN);
+    lv_obj_set_style_shadow_width(arrow, 0, MAIN);
+    lv_imgbtn_set_src(arrow, LV_IMGBTN_STATE_RELEASED, nullptr, &_right_guide_symbol_blue_alpha_13x23, nullptr);
+    lv_imgbtn_set_src(arrow, LV_IMGBTN_STATE_PRESSED, nullptr, &_right_guide_symble_alpha_13x23, nullptr);
+    state.guide_symbol.adopt(arrow);
+    return arrow;
+}
+
+// Puts the arrow beside the focused icon, or hides it while the panel slides out.
+void place_guide_symbol(int index)
+{
+    lv_obj_t *icon = *system_menu_items[index].icon;
+    lv_obj_t *parent = icon != nullptr ? lv_obj_get_parent(icon) : nullptr;
+    if (state.closing || parent == nullptr) {
+        system_menu_guide_symbol_hide();
+        return;
+    }
+    lv_obj_t *arrow = guide_symbol_ensure(parent);
+    if (arrow == nullptr) return;
+    move_into(arrow, parent);
+    lv_obj_set_pos(arrow, GUIDE_X, lv_coord_t(row_y(index) + (laid_out_height(icon) - GUIDE_HEIGHT) / 2));
+    set_pressed(arrow, true);
+    set_hidden(arrow, false);
+    lv_obj_move_foreground(arrow);
+}
+
+void item_view(int index, int view)
+{
+    const system_menu_item &item = system_menu_items[index];
+    const item_look &look = system_menu_looks[index];
+    lv_obj_t *icon = *item.icon;
+    lv_obj_t *value_cont = item.value_cont != nullptr ? *item.value_cont : nullptr;
+    switch (view) {
+    case 0:
+        if (guider_ui.system_menu_title_label != nullptr)
+            lv_label_set_text_static(guider_ui.system_menu_title_label, multi_lang_text_match(look.title_text));
+        set_pressed(icon, true);
+        set_hidden(value_cont, false);
+        system_menu_highlight_focus(item.id);
+        break;
+    case 1:
+        set_pressed(icon, false);
+        set_hidden(value_cont, true);
+        reset_icon_zoom(icon);
+        break;
+    case 2:
+    case 3: {
+        const bool editing = view == 2;
+        if (look.editing == editing_kind::pip_arrows) {
+            set_hidden(state.pip_up.obj, !editing);
+            set_hidden(state.pip_down.obj, !editing);
+        } else if (look.editing == editing_kind::shown) {
+            set_hidden(*look.editing_widget, !editing);
+        } else if (look.editing == editing_kind::pressed) {
+            set_pressed(*look.editing_widget, editing);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void close_to_live_view()
+{
+    quit_system_menu();
+    menu_item = &start_menu;
+}
+
+void ignore_key() {}
+
+bool reticle_shown()
+{
+    return UI_REG->profile[ui_profile_index_normalize(UI_REG->profile_index)].style != 0;
+}
+
+}  // namespace
+
+// ---- nodes ----
+
+int main_menu_select = FALLBACK_ID;
+
+// The ring's links are rewritten at every opening and focus step; the older items' nodes stay as
+// they are, since nothing reaches them.
 menu_node function_menu = {};
 menu_node general_menu = {};
 menu_node wifi_menu = {};
@@ -23,5 +461,365 @@ menu_node contrast_menu = {};
 menu_node hd_menu = {};
 menu_node oled_brightness_menu = {};
 
-void quit_system_menu() {}
-void gui_zoom_val_update(int) {}
+// ---- opening and closing ----
+
+void goto_system_menu()
+{
+    menu_level = 1;
+    system_menu_model_rebuild();
+    system_menu_apply_layout();
+    system_menu_apply_page_visibility(state.current_page);
+    state.closing = false;
+    if (index_of(main_menu_select) < 0) main_menu_select = FALLBACK_ID;
+    system_menu_defocus_all();
+    system_menu_highlight_hide();
+    system_menu_guide_symbol_hide();
+    gui_watermark_logo_update(false);
+    sys_menu_back_to_last_focus();
+    if (guider_ui.system_menu_cont != nullptr) system_menu_motion_enter();
+    gui_cursor_set_visible(reticle_shown());
+}
+
+void quit_system_menu()
+{
+    menu_level = 0;
+    if (guider_ui.system_menu_cont != nullptr) system_menu_motion_exit();
+    gui_watermark_logo_restore();
+    gui_cursor_set_visible(reticle_shown());
+}
+
+void sys_menu_back_to_last_focus()
+{
+    int index = index_of(main_menu_select);
+    if (index < 0) {
+        main_menu_select = FALLBACK_ID;
+        index = index_of(FALLBACK_ID);
+    }
+    const system_menu_item &item = system_menu_items[index];
+    system_menu_select_item(item.id);
+    menu_item = item.node;
+    if (item.id == 11)
+        gui_zoom_val_update(unsigned(UI_REG->module_pip != 0 ? UI_REG->image_pip_zoom : UI_REG->image_zoom));
+}
+
+void gui_system_menu_set_visible(bool visible)
+{
+    if (guider_ui.system_menu_cont == nullptr) return;
+    if (visible)
+        system_menu_motion_enter();
+    else
+        system_menu_motion_exit();
+}
+
+// ---- keys ----
+
+void system_menu_state_flow(int key)
+{
+    printf("user func *********%s.\n", __func__);
+    if (key != UI_KEY_ENTER) {
+        menu_list_handle_key(key, close_to_live_view);
+        return;
+    }
+    // Submenus may refuse to open (picture-in-picture cannot be suspended): then nothing moves.
+    bool (*open_submenu)() = nullptr;
+    if (menu_item == &zeroing_menu) open_submenu = goto_zeroing_menu_checked;
+    if (menu_item == &function_menu) open_submenu = goto_func_set_menu_checked;
+    if (menu_item == &general_menu) open_submenu = goto_general_menu_checked;
+    if (open_submenu != nullptr) {
+        if (open_submenu()) menu_item = menu_item->child;
+        return;
+    }
+    menu_list_handle_key(key, close_to_live_view);
+}
+
+void system_menu_value_adjust(int key)
+{
+    printf("user func *********%s.\n", __func__);
+    menu_value_handle_key(key, ignore_key);  // no cancel: every step is applied when it is made
+}
+
+// ---- the ring, layout and pages ----
+
+void system_menu_model_rebuild()
+{
+    for (int i = 0; i < ITEM_COUNT; ++i) {
+        const system_menu_item &item = system_menu_items[i];
+        const system_menu_item &previous = system_menu_items[(i + ITEM_COUNT - 1) % ITEM_COUNT];
+        const system_menu_item &following = system_menu_items[(i + 1) % ITEM_COUNT];
+        *item.node = menu_node{previous.node, following.node, nullptr,        item.child, system_menu_state_flow,
+                               previous.select, following.select, nullptr, item.enter};
+        if (item.child != nullptr) item.child->parent = item.node;
+    }
+}
+
+void system_menu_apply_layout()
+{
+    system_menu_hd_runtime_ensure();
+    system_menu_pip_runtime_ensure();
+    for (lv_obj_t *G::*slot : retired_widgets) set_hidden(guider_ui.*slot, true);
+
+    for (int i = 0; i < ITEM_COUNT; ++i) {
+        const system_menu_item &item = system_menu_items[i];
+        const bool first_page = page_of(i) == 0;
+        lv_obj_t *column = first_page ? guider_ui.system_menu_page1_icons_cont : guider_ui.system_menu_page2_icons_cont;
+        lv_obj_t *page = first_page ? guider_ui.system_menu_page1_cont : guider_ui.system_menu_page2_cont;
+        const lv_coord_t y = row_y(i);
+        lv_obj_t *icon = *item.icon;
+        if (icon != nullptr && column != nullptr) {
+            move_into(icon, column);
+            lv_obj_set_pos(icon, item.icon_x, y);
+        }
+        lv_obj_t *value_cont = item.value_cont != nullptr ? *item.value_cont : nullptr;
+        if (value_cont != nullptr && page != nullptr) {
+            move_into(value_cont, page);
+            lv_obj_set_pos(value_cont, item.value_x, lv_coord_t(y + item.value_dy));
+        }
+    }
+}
+
+void system_menu_apply_page_visibility(int page)
+{
+    for (int i = 0; i < ITEM_COUNT; ++i) {
+        const system_menu_item &item = system_menu_items[i];
+        const bool on_page = page_of(i) == page;
+        set_hidden(*item.icon, !on_page);
+        if (!on_page && item.value_cont != nullptr) set_hidden(*item.value_cont, true);
+    }
+}
+
+void gui_system_menu_set_page_change(int page)
+{
+    system_menu_model_rebuild();
+    system_menu_apply_layout();
+    state.current_page = page;
+    set_hidden(guider_ui.system_menu_page1_cont, page != 0);
+    set_hidden(guider_ui.system_menu_page2_cont, page == 0);
+    set_pressed(guider_ui.system_menu_page1_dot_btn, page == 0);
+    set_pressed(guider_ui.system_menu_page2_dot_btn, page == 1);
+    system_menu_apply_page_visibility(page);
+}
+
+// ---- focus ----
+
+void system_menu_select_item(int id)
+{
+    const int index = index_of(id);
+    if (index < 0) return;
+    gui_system_menu_set_page_change(page_of(index));
+    system_menu_defocus_all();
+    system_menu_apply_page_visibility(state.current_page);
+    system_menu_items[index].state_update(0);
+    place_guide_symbol(index);
+    main_menu_select = id;
+}
+
+void gui_system_menu_nevigation_select(int id) { system_menu_select_item(id); }
+void gui_system_menu_nevigation_select_page2(int id) { system_menu_select_item(id); }
+
+void system_menu_defocus_all()
+{
+    system_menu_guide_symbol_hide();
+    for (const system_menu_item &item : system_menu_items) {
+        item.state_update(1);
+        reset_icon_zoom(*item.icon);
+    }
+}
+
+void system_menu_highlight_focus(int id)
+{
+    const int index = index_of(id);
+    if (index < 0 || guider_ui.system_menu_cont == nullptr || state.closing) return;
+    lv_obj_t *icon = *system_menu_items[index].icon;
+    if (icon == nullptr) return;
+    lv_obj_t *parent = lv_obj_get_parent(icon);
+    lv_obj_t *band = highlight_ensure();
+    move_into(band, parent);
+    lv_obj_set_pos(band, 0, lv_coord_t(row_y(index) + (laid_out_height(icon) - BAND_HEIGHT) / 2));
+    lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
+    for (int k = 0; k < BAND_STRIPS; ++k) {
+        lv_obj_t *strip = state.highlight_slices[k];
+        if (strip == nullptr) continue;
+        const lv_coord_t x = lv_coord_t(BAND_WIDTH * k / BAND_STRIPS);
+        lv_obj_set_pos(strip, x, 0);
+        lv_obj_set_size(strip, lv_coord_t(BAND_WIDTH * (k + 1) / BAND_STRIPS - x), BAND_HEIGHT);
+    }
+    set_hidden(band, false);
+    lv_obj_move_to_index(band, 1);  // behind the icons, above the column's background image
+    if (!state.opening && !state.closing) pop_icon(icon);
+}
+
+void system_menu_highlight_hide()
+{
+    if (state.highlight_rect.valid()) set_hidden(state.highlight_rect.obj, true);
+}
+
+void system_menu_guide_symbol_hide()
+{
+    if (state.guide_symbol.valid()) set_hidden(state.guide_symbol.obj, true);
+}
+
+// ---- the slide ----
+
+void system_menu_motion_enter()
+{
+    lv_obj_t *cont = guider_ui.system_menu_cont;
+    if (cont == nullptr) return;
+    state.closing = false;
+    state.opening = true;
+    lv_anim_del(cont, nullptr);  // also drops a pending slide-out and its end hook
+    set_hidden(cont, false);
+    lv_obj_move_foreground(cont);
+    lv_obj_set_x(cont, PANEL_OFF_X);
+    lv_obj_set_style_opa(cont, LV_OPA_TRANSP, MAIN);
+    start_anim(cont, system_menu_set_x_cb, PANEL_OFF_X, 0, SLIDE_IN_MS, lv_anim_path_overshoot);
+    start_anim(cont, system_menu_set_opa_cb, LV_OPA_TRANSP, LV_OPA_COVER, FADE_IN_MS, lv_anim_path_ease_out);
+    state.opening = false;
+}
+
+void system_menu_motion_exit()
+{
+    lv_obj_t *cont = guider_ui.system_menu_cont;
+    if (cont == nullptr) return;
+    state.closing = true;
+    state.opening = false;
+    system_menu_highlight_hide();
+    system_menu_guide_symbol_hide();
+    start_anim(cont, system_menu_set_x_cb, lv_obj_get_x(cont), PANEL_OFF_X, SLIDE_OUT_MS, lv_anim_path_ease_in,
+               system_menu_hide_ready_cb);
+    start_anim(cont, system_menu_set_opa_cb, LV_OPA_COVER, LV_OPA_TRANSP, SLIDE_OUT_MS, lv_anim_path_ease_out);
+}
+
+void system_menu_set_x_cb(void *obj, int32_t value) { lv_obj_set_x(static_cast<lv_obj_t *>(obj), lv_coord_t(value)); }
+
+void system_menu_set_opa_cb(void *obj, int32_t value)
+{
+    lv_obj_set_style_opa(static_cast<lv_obj_t *>(obj), lv_opa_t(value), MAIN);
+}
+
+void system_menu_set_zoom_cb(void *obj, int32_t value)
+{
+    lv_obj_set_style_transform_zoom(static_cast<lv_obj_t *>(obj), lv_coord_t(value), MAIN);
+}
+
+void system_menu_hide_ready_cb(lv_anim_t *anim)
+{
+    auto *cont = static_cast<lv_obj_t *>(anim->var);
+    state.closing = false;
+    // The fade ends on the same tick; it must not leave the resting panel transparent.
+    lv_anim_del(cont, system_menu_set_opa_cb);
+    set_hidden(cont, true);
+    lv_obj_set_x(cont, 0);
+    lv_obj_set_style_opa(cont, LV_OPA_COVER, MAIN);
+}
+
+// ---- item views ----
+
+void gui_system_menu_oled_brightness_state_update(int view) { item_view(0, view); }
+
+void gui_system_menu_hd_state_update(int view)
+{
+    system_menu_hd_runtime_ensure();
+    item_view(1, view);
+}
+
+void gui_system_menu_pip_state_update(int view)
+{
+    system_menu_pip_runtime_ensure();
+    item_view(2, view);
+    if (view == 0) gui_pip_mode_update(UI_REG->module_pip);
+    if (view == 1) {
+        set_hidden(state.pip_up.obj, true);
+        set_hidden(state.pip_down.obj, true);
+    }
+}
+
+void gui_system_menu_sharpness_state_update(int view) { item_view(3, view); }
+void gui_system_menu_scene_state_update(int view) { item_view(4, view); }
+void gui_system_menu_zeroing_state_update(int view) { item_view(5, view); }
+void gui_system_menu_lrf_state_update(int view) { item_view(6, view); }
+void gui_system_menu_zoom_state_update(int view) { item_view(7, view); }
+void gui_system_menu_hot_track_state_update(int view) { item_view(8, view); }
+void gui_system_menu_pre_video_state_update(int view) { item_view(9, view); }
+
+void gui_system_menu_wifi_state_update(int view)
+{
+    item_view(10, view);
+    if (view == 2) puts("heihei");
+}
+
+void gui_system_menu_function_menu_state_update(int view) { item_view(11, view); }
+void gui_system_menu_general_menu_state_update(int view) { item_view(12, view); }
+
+void gui_pip_mode_update(int mode)
+{
+    static constexpr const char *MODE_TEXT[] = {"OFF", "1", "2", "3"};
+    system_menu_pip_runtime_ensure();
+    if (state.pip_label.obj != nullptr) lv_label_set_text_static(state.pip_label.obj, MODE_TEXT[ui_pip_mode_normalize(mode)]);
+}
+
+// ---- widgets the built tree lacks ----
+
+void system_menu_hd_runtime_ensure()
+{
+    if (state.hd_img.obj == nullptr && guider_ui.system_menu_page1_icons_cont != nullptr) {
+        lv_obj_t *icon = lv_imgbtn_create(guider_ui.system_menu_page1_icons_cont);
+        lv_obj_add_flag(icon, LV_OBJ_FLAG_CHECKABLE);
+        lv_imgbtn_set_src(icon, LV_IMGBTN_STATE_RELEASED, nullptr, &_hd_blue_alpha_64x54, nullptr);
+        lv_imgbtn_set_src(icon, LV_IMGBTN_STATE_PRESSED, nullptr, &_hd_white_alpha_64x54, nullptr);
+        lv_obj_set_style_pad_all(icon, 0, MAIN);
+        lv_obj_set_size(icon, 64, 54);
+        state.hd_img.adopt(icon);
+    }
+    if (state.hd_cont.obj == nullptr && guider_ui.system_menu_page1_cont != nullptr) {
+        lv_obj_t *cont = lv_obj_create(guider_ui.system_menu_page1_cont);
+        lv_obj_set_size(cont, 153, 74);
+        lv_obj_set_scrollbar_mode(cont, LV_SCROLLBAR_MODE_OFF);
+        lv_obj_add_flag(cont, LV_OBJ_FLAG_HIDDEN);
+        lv_obj_set_style_border_width(cont, 0, MAIN);
+        lv_obj_set_style_radius(cont, 0, MAIN);
+        lv_obj_set_style_bg_opa(cont, LV_OPA_TRANSP, MAIN);
+        lv_obj_set_style_pad_all(cont, 0, MAIN);
+        lv_obj_set_style_shadow_width(cont, 0, MAIN);
+        state.hd_cont.adopt(cont);
+    }
+    if (state.hd_select_img.obj == nullptr && state.hd_cont.obj != nullptr) {
+        lv_obj_t *select = lv_imgbtn_create(state.hd_cont.obj);
+        lv_obj_add_flag(select, LV_OBJ_FLAG_CHECKABLE);
+        lv_obj_set_style_pad_all(select, 0, MAIN);
+        lv_obj_set_pos(select, 28, 17);
+        lv_obj_set_size(select, 94, 40);
+        state.hd_select_img.adopt(select);
+    }
+}
+
+void system_menu_pip_runtime_ensure()
+{
+    set_hidden(guider_ui.system_menu_pip_switch_btn, true);
+    lv_obj_t *cont = guider_ui.system_menu_pip_cont;
+    if (cont == nullptr) return;
+    if (state.pip_label.obj == nullptr) {
+        lv_obj_t *label = lv_label_create(cont);
+        lv_label_set_text_static(label, "");
+        lv_obj_set_size(label, 120, 36);
+        lv_obj_set_pos(label, 6, 19);
+        lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_CENTER, MAIN);
+        lv_obj_set_style_text_color(label, lv_color_hex(0x1751E3), MAIN);
+        lv_obj_set_style_text_font(label, &lv_font_MiSans_Normal_24, MAIN);
+        lv_label_set_long_mode(label, LV_LABEL_LONG_CLIP);
+        state.pip_label.adopt(label);
+    }
+    const struct {
+        runtime_widget &ref;
+        const lv_img_dsc_t *image;
+        lv_coord_t y;
+    } arrows[] = {{state.pip_up, &_up_white_alpha_15x8, 18}, {state.pip_down, &_down_white_alpha_15x8, 48}};
+    for (const auto &arrow : arrows) {
+        if (arrow.ref.obj != nullptr) continue;
+        lv_obj_t *img = lv_img_create(cont);
+        lv_img_set_src(img, arrow.image);
+        lv_obj_set_pos(img, 129, arrow.y);
+        lv_obj_set_size(img, 15, 8);
+        lv_obj_add_flag(img, LV_OBJ_FLAG_HIDDEN);
+        arrow.ref.adopt(img);
+    }
+}
