@@ -216,12 +216,12 @@ constexpr item_look system_menu_looks[ITEM_COUNT] = {
     {15, editing_kind::none, nullptr},
 };
 
-// The icons and value boxes of the older items (and the PIP item, placed again below): hidden at
-// every layout.
+// The icons and value boxes of the older items: hidden at every layout. The PIP item's built icon
+// and box stand in the ring; every layout is followed by the page and focus steps that show or hide
+// them, so hiding them here too would only redraw their row at every step.
 constexpr lv_obj_t *G::*retired_widgets[] = {
     &G::system_menu_brightness_icon_btn,         &G::system_menu_brightness_cont,
     &G::system_menu_contrast_icon_btn,           &G::system_menu_contrast_cont,
-    &G::system_menu_pip_icon_btn,                &G::system_menu_pip_cont,
     &G::system_menu_zero_configuration_icon_btn, &G::system_menu_zero_configuration_cont,
     &G::system_menu_smart_ballistic_icon_btn,    &G::system_menu_smart_ballistic_cont,
     &G::system_menu_audio_icon_btn,              &G::system_menu_audio_cont,
@@ -252,7 +252,8 @@ void set_hidden(lv_obj_t *obj, bool hidden)
 
 void set_pressed(lv_obj_t *button, bool pressed)
 {
-    if (button == nullptr) return;
+    // Setting an image button's state redraws it even when the state stays the same.
+    if (button == nullptr || lv_obj_has_state(button, LV_STATE_PRESSED) == pressed) return;
     lv_imgbtn_set_state(button, pressed ? LV_IMGBTN_STATE_PRESSED : LV_IMGBTN_STATE_RELEASED);
 }
 
@@ -261,11 +262,14 @@ void move_into(lv_obj_t *obj, lv_obj_t *parent)
     if (lv_obj_get_parent(obj) != parent) lv_obj_set_parent(obj, parent);
 }
 
-// Height as laid out; widgets created since the last layout pass have none yet.
-lv_coord_t laid_out_height(lv_obj_t *obj)
+// An icon's height. Icons are given fixed sizes, so the style says it without a layout pass (one
+// created since the last pass has no laid-out height yet); anything else is laid out first.
+lv_coord_t icon_height(lv_obj_t *icon)
 {
-    lv_obj_update_layout(obj);
-    return lv_obj_get_height(obj);
+    const lv_coord_t height = lv_obj_get_style_height(icon, MAIN);
+    if (height >= 0 && !LV_COORD_IS_SPEC(height)) return height;
+    lv_obj_update_layout(icon);
+    return lv_obj_get_height(icon);
 }
 
 void reset_icon_zoom(lv_obj_t *icon)
@@ -336,10 +340,14 @@ lv_obj_t *highlight_ensure()
     lv_obj_add_flag(band, LV_OBJ_FLAG_HIDDEN);
     lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
     for (int k = 0; k < BAND_STRIPS; ++k) {
+        // Strips of 4 or 5 pixels that fill the band's width exactly.
         lv_obj_t *strip = lv_obj_create(band);
         strip_plain_look(strip);
         lv_obj_set_style_bg_color(strip, lv_color_black(), MAIN);
         lv_obj_set_style_bg_opa(strip, band_strip_opa(k), MAIN);
+        const lv_coord_t x = lv_coord_t(BAND_WIDTH * k / BAND_STRIPS);
+        lv_obj_set_pos(strip, x, 0);
+        lv_obj_set_size(strip, lv_coord_t(BAND_WIDTH * (k + 1) / BAND_STRIPS - x), BAND_HEIGHT);
         state.highlight_slices[k] = strip;
     }
     state.highlight_rect.adopt(band);
@@ -379,7 +387,7 @@ void place_guide_symbol(int index)
     lv_obj_t *arrow = guide_symbol_ensure(parent);
     if (arrow == nullptr) return;
     move_into(arrow, parent);
-    lv_obj_set_pos(arrow, GUIDE_X, lv_coord_t(row_y(index) + (laid_out_height(icon) - GUIDE_HEIGHT) / 2));
+    lv_obj_set_pos(arrow, GUIDE_X, lv_coord_t(row_y(index) + (icon_height(icon) - GUIDE_HEIGHT) / 2));
     set_pressed(arrow, true);
     set_hidden(arrow, false);
     lv_obj_move_foreground(arrow);
@@ -634,29 +642,16 @@ void system_menu_highlight_focus(int id)
     lv_obj_t *parent = lv_obj_get_parent(icon);
     lv_obj_t *band = highlight_ensure();
     move_into(band, parent);
-    lv_obj_set_pos(band, 0, lv_coord_t(row_y(index) + (laid_out_height(icon) - BAND_HEIGHT) / 2));
+    lv_obj_set_pos(band, 0, lv_coord_t(row_y(index) + (icon_height(icon) - BAND_HEIGHT) / 2));
     lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
-    for (int k = 0; k < BAND_STRIPS; ++k) {
-        lv_obj_t *strip = state.highlight_slices[k];
-        if (strip == nullptr) continue;
-        const lv_coord_t x = lv_coord_t(BAND_WIDTH * k / BAND_STRIPS);
-        lv_obj_set_pos(strip, x, 0);
-        lv_obj_set_size(strip, lv_coord_t(BAND_WIDTH * (k + 1) / BAND_STRIPS - x), BAND_HEIGHT);
-    }
     set_hidden(band, false);
     lv_obj_move_to_index(band, 1);  // behind the icons, above the column's background image
     if (!state.opening && !state.closing) pop_icon(icon);
 }
 
-void system_menu_highlight_hide()
-{
-    if (state.highlight_rect.valid()) set_hidden(state.highlight_rect.obj, true);
-}
-
-void system_menu_guide_symbol_hide()
-{
-    if (state.guide_symbol.valid()) set_hidden(state.guide_symbol.obj, true);
-}
+// The references forget deleted widgets themselves, so these need not search the toolkit's tree.
+void system_menu_highlight_hide() { set_hidden(state.highlight_rect.obj, true); }
+void system_menu_guide_symbol_hide() { set_hidden(state.guide_symbol.obj, true); }
 
 // ---- the slide ----
 
