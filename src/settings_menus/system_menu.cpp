@@ -311,9 +311,9 @@ void start_anim(lv_obj_t *obj, lv_anim_exec_xcb_t exec, int32_t from, int32_t to
     lv_anim_start(&anim);
 }
 
-void forget_band_strips(lv_event_t *event)
+// Registered on the band only: its strips go with it.
+void forget_band_strips(lv_event_t *)
 {
-    if (lv_event_get_target(event) != state.highlight_rect.obj) return;
     for (lv_obj_t *&strip : state.highlight_slices) strip = nullptr;
 }
 
