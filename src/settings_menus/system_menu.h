@@ -82,30 +82,47 @@ void system_menu_motion_enter();
 /** Starts the slide-out (160 ms); its end hides the panel and puts x and opacity back. */
 void system_menu_motion_exit();
 
-/** Animation setters: x, opacity and transform zoom (256 = 1.0) of the object `obj`. */
+/** Animation setter: the x of the object `obj`. */
 void system_menu_set_x_cb(void *obj, int32_t value);
+/** Animation setter: the opacity (0..255) of the object `obj`. */
 void system_menu_set_opa_cb(void *obj, int32_t value);
+/** Animation setter: the transform zoom of the object `obj` (256 = 1.0). */
 void system_menu_set_zoom_cb(void *obj, int32_t value);
 /** Completion hook of the slide-out's x animation: hides the panel, x 0, opacity 255. */
 void system_menu_hide_ready_cb(lv_anim_t *anim);
 
-/** Same as `system_menu_select_item`; kept for callers that name the pages. */
+/** Same as `system_menu_select_item` (an item of the first page). */
 void gui_system_menu_nevigation_select(int id);
+/** Same as `system_menu_select_item` (an item of the second page). */
 void gui_system_menu_nevigation_select_page2(int id);
 
-/** Views of the items: 0 focus, 1 unfocus, 2 editing shown, 3 editing hidden; others do nothing. */
+// Views of the items, each taking 0 focus (title, pressed icon, value box, band), 1 unfocus,
+// 2 editing shown (arrows shown or switch pressed), 3 editing hidden; other values do nothing.
+/** View of the OLED-brightness item. */
 void gui_system_menu_oled_brightness_state_update(int view);
+/** View of the HD item; creates its widgets first if needed. */
 void gui_system_menu_hd_state_update(int view);
+/** View of the picture-in-picture item; focus also writes the stored mode on its label. */
 void gui_system_menu_pip_state_update(int view);
+/** View of the sharpness item. */
 void gui_system_menu_sharpness_state_update(int view);
+/** View of the scene item. */
 void gui_system_menu_scene_state_update(int view);
+/** View of the zeroing item (no value box; views 2 and 3 do nothing). */
 void gui_system_menu_zeroing_state_update(int view);
+/** View of the rangefinder-mode item. */
 void gui_system_menu_lrf_state_update(int view);
+/** View of the zoom item. */
 void gui_system_menu_zoom_state_update(int view);
+/** View of the hot-spot tracking item. */
 void gui_system_menu_hot_track_state_update(int view);
+/** View of the pre-record video item. */
 void gui_system_menu_pre_video_state_update(int view);
+/** View of the Wi-Fi item. */
 void gui_system_menu_wifi_state_update(int view);
+/** View of the function-settings item (no value box; views 2 and 3 do nothing). */
 void gui_system_menu_function_menu_state_update(int view);
+/** View of the general-settings item (no value box; views 2 and 3 do nothing). */
 void gui_system_menu_general_menu_state_update(int view);
 
 /** Creates the HD item's icon, value box and switch once (again after the toolkit deleted them). */
