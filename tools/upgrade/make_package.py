@@ -75,8 +75,20 @@ def _sample():
     ]
 
 
+def _bench():
+    # 1,000 files of 100,000 bytes (100 MB): half noise, half repeating records, like firmware.
+    import random
+    noise = random.Random(7)
+    members = []
+    for index in range(1000):
+        body = noise.randbytes(50000) + bytes(range(250)) * 200
+        members.append(_file(f"fw/part{index // 100:02d}/blob{index:04d}.bin", body))
+    return members
+
+
 KINDS = {
     "sample": _sample,
+    "bench": _bench,
     "plain": lambda: [_dir("./fw/"), _file("./fw/a.bin", b"new-a"), _file("./fw/b.bin", b"new-b")],
     "absolute": lambda: [_file("/abs.bin")],
     "dotdot": lambda: [_file("ok.bin"), _file("a/../../escape.bin")],
