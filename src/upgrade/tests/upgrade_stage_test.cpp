@@ -198,6 +198,26 @@ TEST_F(upgrade_stage_test, SnapshotIsAPrivateUnnamedCopy)
     close(snapshot);
 }
 
+TEST_F(upgrade_stage_test, SnapshotSittingOnStandardInputSurvivesTheToolChildren)
+{
+    // The tool's children put the snapshot on their standard input; one that is already there must
+    // not be closed after being duplicated onto itself.
+    const fs::path good = package("sample");
+    const int snapshot = upgrade_archive_snapshot_open(good.c_str());
+    ASSERT_GE(snapshot, 0);
+    const int saved_stdin = dup(0);
+    ASSERT_GE(saved_stdin, 0);
+    ASSERT_EQ(dup2(snapshot, 0), 0);
+    close(snapshot);
+    upgrade_stage record;
+    const bool staged = upgrade_archive_stage(0, &record);
+    dup2(saved_stdin, 0);
+    close(saved_stdin);
+    ASSERT_TRUE(staged);
+    EXPECT_EQ(read_file(fs::path(record.path) / "payload/manifest.txt").substr(0, 9), "name=KWX7");
+    upgrade_archive_stage_discard(&record);
+}
+
 // ---- the name rules, line by line ----
 
 TEST(upgrade_list_line, NameRules)
