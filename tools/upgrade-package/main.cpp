@@ -52,7 +52,8 @@ int check(const char *package)
         const fs::path payload = fs::path(record.path) / "payload";
         uintmax_t files = 0, bytes = 0;
         for (const auto &entry : fs::recursive_directory_iterator(payload)) {
-            printf("%s%s\n", fs::relative(entry.path(), payload).c_str(), entry.is_directory() ? "/" : "");
+            const std::string path = entry.path().string();
+            printf("%s%s\n", path.c_str() + payload.string().size() + 1, entry.is_directory() ? "/" : "");
             if (entry.is_regular_file()) {
                 ++files;
                 bytes += entry.file_size();

@@ -59,8 +59,22 @@ def _long_name(length):
     return [_file(name, b"long")]
 
 
-def _many(count):
-    return [_file(f"f{index:06d}", b"1" if index == 0 else b"") for index in range(count)]
+def _ustar_header(name, size):
+    header = bytearray(512)
+    fields = ((0, name.encode()), (100, b"0000644\0"), (108, b"0000000\0"), (116, b"0000000\0"),
+              (124, b"%011o\0" % size), (136, b"%011o\0" % 1700000000), (156, b"0"), (257, b"ustar\x0000"))
+    for offset, value in fields:
+        header[offset:offset + len(value)] = value
+    header[148:156] = b" " * 8
+    header[148:156] = b"%06o\0 " % sum(header)
+    return bytes(header)
+
+
+def _many_raw(count):
+    # Tens of thousands of members, written block by block: tarfile takes seconds for these.
+    blocks = [_ustar_header("f000000", 1), b"1" + bytes(511)]
+    blocks += [_ustar_header(f"f{index:06d}", 0) for index in range(1, count)]
+    return b"".join(blocks) + bytes(1024)
 
 
 def _sample():
@@ -103,8 +117,8 @@ KINDS = {
     "device": lambda: [_file("ok.bin"), _special("dev", tarfile.CHRTYPE)],
     "fifo": lambda: [_file("ok.bin"), _special("pipe", tarfile.FIFOTYPE)],
     "empty_files": lambda: [_file("a.bin", b""), _file("b.bin", b"")],
-    "entries_65536": lambda: _many(65536),
-    "entries_65537": lambda: _many(65537),
+    "entries_65536": lambda: _many_raw(65536),
+    "entries_65537": lambda: _many_raw(65537),
     "depth_32": lambda: _nested(32),
     "depth_32_dot": lambda: _nested(32, "./"),
     "depth_33": lambda: _nested(33),
@@ -115,9 +129,12 @@ KINDS = {
 
 
 def archive_bytes(kind):
+    members = KINDS[kind]()
+    if isinstance(members, bytes):
+        return gzip.compress(members, compresslevel=1, mtime=0)
     raw = io.BytesIO()
     with tarfile.open(fileobj=raw, mode="w", format=tarfile.GNU_FORMAT) as archive:
-        for info, data in KINDS[kind]():
+        for info, data in members:
             archive.addfile(info, io.BytesIO(data) if data is not None else None)
     return gzip.compress(raw.getvalue(), compresslevel=1, mtime=0)
 
