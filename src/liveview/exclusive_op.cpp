@@ -85,17 +85,20 @@ bool exclusive_operation::apply_changes()
 
 bool exclusive_operation::finish_undo()
 {
+    // Every marked change gets its undo even after one failed, so as little as possible stays
+    // changed; what could not be undone keeps its mark for the next attempt.
+    bool complete = true;
     for (size_t i = spec_.changes.size(); i-- > 0;) {
         if (!made_[i]) continue;
         const exclusive_change &change = spec_.changes[i];
         if (change.undo != nullptr && !change.undo()) {
-            pending_ = true;
-            return false;
+            complete = false;
+            continue;
         }
         made_[i] = false;
     }
-    pending_ = false;
-    return true;
+    pending_ = !complete;
+    return complete;
 }
 
 void exclusive_operation::release() { release_in(spec_.release_at_end); }

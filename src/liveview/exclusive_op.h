@@ -69,8 +69,9 @@ public:
      *  when all were made. On a complete undo the gates are given back; on a failed undo they stay
      *  held and the undo is pending. */
     bool apply_changes();
-    /** Undoes what is still marked as made, in reverse order; true when nothing is left. Used by
-     *  a next attempt and by operations whose leaving is their undo. */
+    /** Undoes what is still marked as made, in reverse order, going on past a failed undo; true
+     *  when nothing is left. Used by a next attempt and by operations whose leaving is their
+     *  undo. */
     bool finish_undo();
 
     /** Gives back both gates in the order given for the operation's end. */

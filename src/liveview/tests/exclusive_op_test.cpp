@@ -138,7 +138,7 @@ TEST_F(ExclusiveOperation, AFailedChangeUndoesTheMadeOnesInReverseAndReleases)
 TEST_F(ExclusiveOperation, AFailedUndoKeepsBothGatesUntilTheNextAttemptFinishesIt)
 {
     g_fake.apply_ok[2] = false;
-    g_fake.undo_ok[0] = false;
+    g_fake.undo_ok[1] = false;
     exclusive_operation op(FAKE_SPEC);
     bool entered = true;
     std::string err = enter_capturing_stderr(op, &entered);
@@ -147,8 +147,10 @@ TEST_F(ExclusiveOperation, AFailedUndoKeepsBothGatesUntilTheNextAttemptFinishesI
     EXPECT_TRUE(op.pending());
     EXPECT_TRUE(op.gate_held());
     EXPECT_TRUE(op.lrf_held());
-    EXPECT_TRUE(op.change_made(0));
-    EXPECT_FALSE(op.change_made(1));
+    // The undo went on past the failure: only the change that could not be undone stays made.
+    EXPECT_EQ(g_fake.log, (std::vector<std::string>{"apply0", "apply1", "apply2", "undo1", "undo0"}));
+    EXPECT_FALSE(op.change_made(0));
+    EXPECT_TRUE(op.change_made(1));
     EXPECT_EQ(ui_recoil_recording_gate_count(), 1u);
 
     // The undo still fails: refused again, gates still held.
@@ -156,15 +158,15 @@ TEST_F(ExclusiveOperation, AFailedUndoKeepsBothGatesUntilTheNextAttemptFinishesI
     err = enter_capturing_stderr(op, &entered);
     EXPECT_FALSE(entered);
     EXPECT_EQ(err, "fake rollback still pending\n");
-    EXPECT_EQ(g_fake.log, (std::vector<std::string>{"undo0"}));
+    EXPECT_EQ(g_fake.log, (std::vector<std::string>{"undo1"}));
     EXPECT_EQ(ui_recoil_recording_gate_count(), 1u);
 
     // Now the undo goes through and the operation runs whole, with one count only.
-    g_fake.undo_ok[0] = true;
+    g_fake.undo_ok[1] = true;
     g_fake.apply_ok[2] = true;
     g_fake.log.clear();
     ASSERT_TRUE(op.enter());
-    EXPECT_EQ(g_fake.log, (std::vector<std::string>{"undo0", "apply0", "apply1", "apply2"}));
+    EXPECT_EQ(g_fake.log, (std::vector<std::string>{"undo1", "apply0", "apply1", "apply2"}));
     EXPECT_FALSE(op.pending());
     EXPECT_EQ(ui_recoil_recording_gate_count(), 1u);
     op.release();
