@@ -90,6 +90,21 @@ struct standin_compass {
 /** What the compass and the recoil sensor report. */
 void standin_set_compass(const standin_compass &compass);
 
+/** The next recoil reading only (a shot); later readings are the compass's steady value again. */
+void standin_fire_recoil(float value);
+/** A recoil video ends by itself after `length_ms` of the stand-in's clock (0: runs until it is
+ *  stopped, the default). */
+void standin_set_recoil_video_length_ms(uint32_t length_ms);
+
+struct standin_capture {
+    bool recording = false;       // a normal video recording runs
+    bool recoil_running = false;  // a recoil-triggered video runs
+    uint32_t photos = 0;          // photos taken since reset
+    uint32_t recoil_videos = 0;   // recoil videos started since reset
+};
+/** What the capture side is doing. */
+standin_capture standin_get_capture();
+
 /** What the rangefinder measures, in decimetres (answered while the module is initialised). */
 void standin_set_lrf_distance_dm(int distance_dm);
 /** Whether the rangefinder module is powered and initialised. */

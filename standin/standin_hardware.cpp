@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -48,6 +49,10 @@ struct HardwareState {
     int recoil_armed = 0;
     bool recoil_running = false;
     uint32_t photos = 0;
+    uint32_t recoil_videos = 0;
+    uint32_t recoil_video_length_ms = 0;  // 0: runs until stopped
+    uint64_t recoil_started_us = 0;
+    std::optional<float> recoil_shot;      // answered once, then the compass's steady value
 
     // clock: the device time at `clock_base_us` of the stand-in's clock
     int64_t clock_base_epoch_s = 0;
@@ -86,6 +91,15 @@ auto with_hardware(Change change)
     Hardware &h = hardware();
     std::lock_guard lock(h.lock);
     return change(h);
+}
+
+// A recoil video ends by itself once its length has passed.
+bool recoil_running_locked(HardwareState &h)
+{
+    if (h.recoil_running && h.recoil_video_length_ms != 0 &&
+        standin_now_us() - h.recoil_started_us >= uint64_t{h.recoil_video_length_ms} * 1000u)
+        h.recoil_running = false;
+    return h.recoil_running;
 }
 
 // The long device operations (SD format, compass calibrations) block their caller this long.
@@ -227,6 +241,23 @@ standin_date_time standin_get_date_time()
 void standin_set_compass(const standin_compass &compass)
 {
     with_hardware([&](Hardware &h) { h.compass = compass; });
+}
+
+void standin_fire_recoil(float value)
+{
+    with_hardware([&](Hardware &h) { h.recoil_shot = value; });
+}
+
+void standin_set_recoil_video_length_ms(uint32_t length_ms)
+{
+    with_hardware([&](Hardware &h) { h.recoil_video_length_ms = length_ms; });
+}
+
+standin_capture standin_get_capture()
+{
+    return with_hardware([](Hardware &h) {
+        return standin_capture{h.recording, recoil_running_locked(h), h.photos, h.recoil_videos};
+    });
 }
 
 void standin_set_lrf_distance_dm(int distance_dm)
@@ -506,7 +537,11 @@ uint8_t app_recoil_recording_enable(int on)
 
 uint8_t app_recoil_recording_start(void)
 {
-    return answer_then(__func__, "", [](Hardware &h) { h.recoil_running = true; });
+    return answer_then(__func__, "", [](Hardware &h) {
+        h.recoil_running = true;
+        h.recoil_started_us = standin_now_us();
+        ++h.recoil_videos;
+    });
 }
 
 uint8_t app_recoil_recording_stop(void)
@@ -520,7 +555,7 @@ uint8_t app_recoil_recording_status_get(uint8_t *running)
     if (result != 0 || running == nullptr) return result;
     Hardware &h = hardware();
     std::lock_guard lock(h.lock);
-    *running = h.recoil_running ? 1 : 0;
+    *running = recoil_running_locked(h) ? 1 : 0;
     return result;
 }
 
@@ -569,7 +604,8 @@ uint8_t app_compass_recoil_get(float *value)
     if (result != 0 || value == nullptr) return result;
     Hardware &h = hardware();
     std::lock_guard lock(h.lock);
-    *value = h.compass.recoil;
+    *value = h.recoil_shot.value_or(h.compass.recoil);
+    h.recoil_shot.reset();
     return result;
 }
 

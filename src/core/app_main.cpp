@@ -7,6 +7,7 @@
 #include "ui_clock.h"
 #include "device/device_lib.h"
 #include "device/phone_bridge.h"
+#include "liveview/compass_monitor.h"
 #include "screen/gui_guider.h"
 
 #include "lvgl.h"
@@ -80,6 +81,9 @@ void ui_app_loop()
 void ui_app_end()
 {
     puts("app error,exit ui thread!!");
+    // Our own workers end before the process does: a thread still running at exit() would be torn
+    // down under it (and a joinable std::thread aborts the process).
+    compass_monitor_runtime_shutdown();
     ui_toolkit_locks_destroy();
     ui_device_thread_join();  // the device library ends its thread itself; no signal is sent
     exit(0);

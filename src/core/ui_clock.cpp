@@ -26,6 +26,14 @@ struct VirtualClock {
 
 VirtualClock g_virtual;
 
+// Real-time sleepers that can be interrupted wait here.
+struct RealSleepers {
+    std::mutex lock;
+    std::condition_variable wake;
+};
+
+RealSleepers g_real;
+
 // How long the driver waits, in real time, for a woken thread to sleep again before moving time
 // on regardless (a thread may block on something else than the clock).
 constexpr auto RUNNING_GRACE = std::chrono::milliseconds(100);
@@ -113,6 +121,43 @@ void ui_clock_sleep_us(uint64_t duration_us)
         ++g_virtual.running;
     }
     g_virtual.woke.notify_all();
+}
+
+bool ui_clock_sleep_unless_us(uint64_t duration_us, const std::atomic<bool> &stop)
+{
+    if (stop.load(std::memory_order_acquire)) return false;
+    if (!g_virtual.active.load(std::memory_order_acquire)) {
+        std::unique_lock lock(g_real.lock);
+        return !g_real.wake.wait_for(lock, std::chrono::microseconds(duration_us),
+                                     [&] { return stop.load(std::memory_order_acquire); });
+    }
+    std::unique_lock lock(g_virtual.lock);
+    t_woken.clear_locked();
+    const uint64_t deadline = g_virtual.now_us.load(std::memory_order_acquire) + duration_us;
+    const auto mine = g_virtual.deadlines.insert(deadline);
+    g_virtual.advanced.wait(lock, [&] {
+        return !g_virtual.active.load(std::memory_order_acquire) || stop.load(std::memory_order_acquire) ||
+               g_virtual.now_us.load(std::memory_order_acquire) >= deadline;
+    });
+    g_virtual.deadlines.erase(mine);
+    const bool stopped = stop.load(std::memory_order_acquire);
+    if (g_virtual.active.load(std::memory_order_acquire) && !stopped) {
+        t_woken.set = true;
+        t_woken.generation = g_virtual.generation;
+        ++g_virtual.running;
+    }
+    g_virtual.woke.notify_all();
+    return !stopped;
+}
+
+void ui_clock_interrupt_sleepers()
+{
+    // Taking each lock once orders the waker's flag store before the sleepers' predicate check,
+    // so a sleeper about to wait cannot miss the wake-up.
+    { std::lock_guard lock(g_real.lock); }
+    g_real.wake.notify_all();
+    { std::lock_guard lock(g_virtual.lock); }
+    g_virtual.advanced.notify_all();
 }
 
 void ui_clock_use_virtual(uint64_t start_us)

@@ -3,6 +3,7 @@
 // time moves only when a test (or the thread that drives the clock) advances it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 /** Monotonic time in microseconds (CLOCK_MONOTONIC, or virtual time). Any thread. */
@@ -15,6 +16,15 @@ uint64_t ui_clock_now_ms();
  *  and returns at once; any other thread waits until the clock has been advanced past its
  *  deadline. */
 void ui_clock_sleep_us(uint64_t duration_us);
+
+/** Sleeps like ui_clock_sleep_us, but returns early (false) once `stop` reads true after a call
+ *  of ui_clock_interrupt_sleepers(); true when the whole duration passed. For workers that must
+ *  end at once when asked to stop, on real and on virtual time. Not for the driving thread. */
+bool ui_clock_sleep_unless_us(uint64_t duration_us, const std::atomic<bool> &stop);
+
+/** Wakes every thread in ui_clock_sleep_unless_us so that it re-reads its stop flag: set the flag
+ *  first, then call this. Any thread. */
+void ui_clock_interrupt_sleepers();
 
 /** Switches to virtual time starting at `start_us`; the calling thread becomes the one that
  *  drives the clock with its sleeps. For tests. */

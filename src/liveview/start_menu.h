@@ -15,3 +15,11 @@ void gui_watermark_logo_restore();
 void gui_hotspot_track_cursor_set_visible(bool visible);
 /** Prepares the compass read-out's animations and layout. */
 void compass_angle_init();
+
+// Recording glue: the recording indicator and the three capture toasts. User-interface thread.
+void gui_recording_cont_set_visible(bool visible);
+/** Sets the recording indicator's time to "%02d:%02d". */
+void gui_recording_time_update(int minutes, int seconds);
+void gui_photo_successs_set_visible(bool visible);
+void gui_storage_not_enough_set_visible(bool visible);
+void gui_video_saved_set_visible(bool visible);

@@ -1,0 +1,23 @@
+// A live view on the headless display over virtual time, with the device stand-in at power-on.
+#pragma once
+
+#include "core/ui_clock.h"
+#include "device/ui_prop.h"
+#include "device/tests/device_test_support.h"
+#include "standin/standin_control.h"
+#include "testing/ui_test_env.h"
+
+#include <gtest/gtest.h>
+
+class CaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui_test_boot();
+        standin_reset();
+        standin_set_clock(ui_clock_now_us, ui_clock_sleep_us);
+        clear_record();
+    }
+
+    static void set_free_kb(int free_kb) { standin_set_sd_card({64'000'000, 64'000'000 - free_kb, free_kb}); }
+};

@@ -1,0 +1,171 @@
+// Recoil-triggered video: the trigger threshold, the permission, the gate, the confirmation through
+// the device, and the monitor thread's start and stop.
+#include "capture_fixture.h"
+
+#include "liveview/charge_menu.h"
+#include "liveview/compass_monitor.h"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Recoil : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        UI_REG->recoil_video = 1;
+        start_monitor();
+    }
+    void TearDown() override { compass_monitor_runtime_shutdown(); }
+
+    // Virtual time only waits for threads it knows: let the new monitor reach its first wait
+    // before time moves, then let the request timer arm it.
+    static void start_monitor()
+    {
+        ASSERT_TRUE(create_compass_monitor_thread());
+        while (ui_clock_sleeping_threads() == 0) std::this_thread::yield();
+        ui_test_run_ms(100);
+    }
+
+    // A shot, then up to `window_ms` of time for the monitor and the request timer to act.
+    static void shoot(float recoil, uint32_t window_ms = 200)
+    {
+        standin_fire_recoil(recoil);
+        ui_test_run_ms(window_ms);
+    }
+};
+
+struct TriggerCase {
+    const char *name;
+    float recoil;
+    int recoil_video_setting;
+    int charging_screen;
+    bool starts;
+};
+
+class RecoilTrigger : public Recoil, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(RecoilTrigger, AShotStartsARecoilVideoOnlyWhenPermitted)
+{
+    const TriggerCase &c = GetParam();
+    UI_REG->recoil_video = c.recoil_video_setting;
+    charge_menu_state = c.charging_screen;
+    shoot(c.recoil);
+    EXPECT_EQ(standin_get_capture().recoil_videos, c.starts ? 1u : 0u);
+    charge_menu_state = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecoilTrigger,
+    ::testing::Values(TriggerCase{"AtTheThreshold", -4.0f, 1, 0, false},
+                      TriggerCase{"JustBeyond", -4.01f, 1, 0, true},
+                      TriggerCase{"Strong", -9.5f, 1, 0, true},
+                      TriggerCase{"RecoilVideoOff", -9.5f, 0, 0, false},
+                      // Only exactly 1 counts as on: a damaged stored value does not arm it.
+                      TriggerCase{"RecoilVideoSettingTwo", -9.5f, 2, 0, false},
+                      TriggerCase{"OnTheChargingScreen", -9.5f, 1, 1, false}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
+
+TEST_F(Recoil, TheStartFollowsTheReadingWithinTwoPolls)
+{
+    standin_fire_recoil(-6.5f);
+    uint32_t waited_ms = 0;
+    while (standin_get_capture().recoil_videos == 0 && waited_ms < 500) {
+        ui_test_run_ms(5);
+        waited_ms += 5;
+    }
+    EXPECT_EQ(standin_get_capture().recoil_videos, 1u);
+    EXPECT_LE(waited_ms, 2 * RECOIL_POLL_PERIOD_MS);
+}
+
+TEST_F(Recoil, AHeldGateBlocksEveryStartAndItsReleaseRearms)
+{
+    ASSERT_TRUE(ui_recoil_recording_gate_acquire());
+    for (int shot = 0; shot < 3; ++shot) shoot(-8.0f);
+    EXPECT_EQ(standin_get_capture().recoil_videos, 0u);
+    ui_recoil_recording_gate_release();
+    EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+    ui_test_run_ms(100);
+    shoot(-8.0f);
+    EXPECT_EQ(standin_get_capture().recoil_videos, 1u);
+}
+
+TEST_F(Recoil, ASecondShotWhileARecoilVideoRunsStartsNoOther)
+{
+    shoot(-8.0f);
+    shoot(-8.0f);
+    EXPECT_EQ(standin_get_capture().recoil_videos, 1u);
+    EXPECT_EQ(trace_count("app_recoil_recording_start"), 1);
+}
+
+TEST_F(Recoil, WithTheCardNearlyFullAShotStartsNothing)
+{
+    set_free_kb(1'048'575);
+    shoot(-8.0f);
+    EXPECT_EQ(trace_count("app_recoil_recording_start"), 0);
+    set_free_kb(1'048'576);
+    shoot(-8.0f);
+    EXPECT_EQ(trace_count("app_recoil_recording_start"), 1);
+}
+
+TEST_F(Recoil, StopEndsARunningVideoAndConfirmsIt)
+{
+    shoot(-8.0f);
+    ASSERT_TRUE(ui_recoil_recording_state_check());
+    EXPECT_EQ(ui_recoil_record_stop(), 0);
+    EXPECT_FALSE(ui_recoil_recording_state_check());
+    EXPECT_FALSE(standin_get_capture().recoil_running);
+}
+
+TEST_F(Recoil, AnUnansweredStatusCountsAsRunningAndTheStopFails)
+{
+    standin_script_result("app_recoil_recording_status_get", -1, 1);
+    EXPECT_TRUE(ui_recoil_recording_state_check());
+    EXPECT_EQ(ui_recoil_record_stop(), -1);
+    shoot(-8.0f);
+    EXPECT_EQ(trace_count("app_recoil_recording_start"), 0);
+}
+
+TEST_F(Recoil, ARefusedStopIsReportedWithTheDevicesError)
+{
+    shoot(-8.0f);
+    standin_script_result("app_recoil_recording_stop", 1, 5);
+    EXPECT_EQ(ui_recoil_record_stop(), 5);
+    EXPECT_TRUE(standin_get_capture().recoil_running);
+}
+
+TEST_F(Recoil, ShutdownEndsTheMonitorAtOnceAndARestartWorks)
+{
+    // No clock advance: the thread must leave its 50 ms wait when asked.
+    compass_monitor_runtime_shutdown();
+    EXPECT_EQ(ui_clock_sleeping_threads(), 0);
+    start_monitor();
+    shoot(-8.0f);
+    EXPECT_EQ(standin_get_capture().recoil_videos, 1u);
+}
+
+TEST(RecoilGate, CountsStayExactUnderContentionAndReleaseAtZeroChangesNothing)
+{
+    ui_test_boot();
+    constexpr int THREADS = 4;
+    constexpr int ROUNDS = 20'000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < ROUNDS; ++i) {
+                ASSERT_TRUE(ui_recoil_recording_gate_acquire());
+                ui_recoil_recording_gate_release();
+            }
+        });
+    for (std::thread &thread : threads) thread.join();
+    EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+
+    testing::internal::CaptureStderr();
+    ui_recoil_recording_gate_release();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "recoil recording gate release without acquire\n");
+    EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+}
+
+}  // namespace
