@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
 
@@ -65,6 +66,16 @@ struct marks {
 };
 marks m;
 
+// Where a group of marks (the cursor, one drop row) was last drawn, padded for the toolkit's extra
+// drawing area around each object.
+struct group_area {
+    bool set = false;
+    lv_area_t area{};
+};
+group_area cursor_area;
+std::array<group_area, BDC_OVERLAY_ROWS> row_areas;
+constexpr int GROUP_PAD_PX = 16;
+
 void forget_deleted(lv_event_t *e)
 {
     const lv_obj_t *gone = lv_event_get_target(e);
@@ -109,6 +120,30 @@ void show_raised(lv_obj_t *obj)
 {
     lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
     overlay_raise(obj);
+}
+
+// Invalidates a group's old place and its new one (null: the group is being hidden) before its
+// objects change. Each object's own invalidation then falls inside one of the two areas and is
+// dropped, instead of filling the toolkit's short list of areas, whose overflow repaints the
+// whole screen.
+void group_invalidate(group_area &group, const lv_area_t *now)
+{
+    lv_obj_t *layer = guider_ui.start_menu_cont;
+    if (layer == nullptr || !lv_obj_is_valid(layer)) return;
+    if (group.set) lv_obj_invalidate_area(layer, &group.area);
+    group.set = now != nullptr;
+    if (now == nullptr) return;
+    group.area = {static_cast<lv_coord_t>(std::max(now->x1 - GROUP_PAD_PX, 0)),
+                  static_cast<lv_coord_t>(std::max(now->y1 - GROUP_PAD_PX, 0)),
+                  static_cast<lv_coord_t>(std::min(now->x2 + GROUP_PAD_PX, OSD_W - 1)),
+                  static_cast<lv_coord_t>(std::min(now->y2 + GROUP_PAD_PX, OSD_H - 1))};
+    lv_obj_invalidate_area(layer, &group.area);
+}
+
+lv_area_t area_of(int x1, int y1, int x2, int y2)
+{
+    return {static_cast<lv_coord_t>(std::clamp(x1, 0, OSD_W - 1)), static_cast<lv_coord_t>(std::clamp(y1, 0, OSD_H - 1)),
+            static_cast<lv_coord_t>(std::clamp(x2, 0, OSD_W - 1)), static_cast<lv_coord_t>(std::clamp(y2, 0, OSD_H - 1))};
 }
 
 void watch(lv_obj_t *obj) { lv_obj_add_event_cb(obj, forget_deleted, LV_EVENT_DELETE, nullptr); }
@@ -299,12 +334,18 @@ void rows_hide()
 // Draws row `row` at overlay row `y` below aim column `x0`; false when it cannot be placed.
 void row_draw(int row, int x0, int y, int half_len, uint32_t color_hex)
 {
+    const int wind_px = std::abs(smart_ballistics_moa_to_px_x(bdc_overlay_wind_dots_each_side[row] * DOT_STEP_MOA));
+    const int label_x = std::min(x0 + half_len + 8, OSD_W - ROW_LABEL_W);
+    const int label_y = std::clamp(y - 15, 0, OSD_H - ROW_LABEL_H);
+    const lv_area_t now = area_of(std::min(x0 - half_len, x0 - wind_px - 1), std::min(y - 1, label_y),
+                                  std::max(label_x + ROW_LABEL_W, x0 + wind_px + 2), std::max(y + 2, label_y + ROW_LABEL_H));
+    group_invalidate(row_areas[row], &now);
     if (live(m.row_lines[row]) != nullptr)
         line_place(m.row_lines[row], m.row_points[row], std::max(x0 - half_len, 0), y, std::min(x0 + half_len, OSD_W - 1),
                    y, color_hex);
     if (live(m.row_labels[row]) != nullptr) {
         lv_obj_t *label = m.row_labels[row];
-        lv_obj_set_pos(label, std::min(x0 + half_len + 8, OSD_W - ROW_LABEL_W), std::clamp(y - 15, 0, OSD_H - ROW_LABEL_H));
+        lv_obj_set_pos(label, label_x, label_y);
         lv_obj_set_style_text_color(label, lv_color_hex(color_hex), 0);
         lv_label_set_text_fmt(label, "%um", static_cast<unsigned>(bdc_overlay_distances_m[row]));
     }
@@ -490,6 +531,13 @@ void gui_smart_ballistics_cursor_move_with_drop(int sensor_x, int sensor_y, cons
     hide_widget(guider_ui.smart_ballistics_cursor_img);
     for (lv_obj_t *&dot : m.dots) ensure(dot, dot_create);
 
+    if (inside) {
+        const int reach = std::max<int>(std::abs(smart_ballistics_moa_to_px_x(DOT_CENTRE * DOT_STEP_MOA)) + 2, CROSS_HALF_PX);
+        const lv_area_t now = area_of(x - reach, y - CROSS_HALF_PX, x + reach, y + CROSS_HALF_PX);
+        group_invalidate(cursor_area, &now);
+    } else {
+        group_invalidate(cursor_area, nullptr);
+    }
     if (!inside) {
         for (lv_obj_t *&dot : m.dots) hide(dot);
         hide(m.cross_h);
@@ -569,6 +617,7 @@ void bdc_overlay_row_set_visible(int row, bool show)
         if (live(m.row_labels[row]) != nullptr) show_raised(m.row_labels[row]);
         return;
     }
+    group_invalidate(row_areas[row], nullptr);
     hide(m.row_lines[row]);
     hide(m.row_labels[row]);
     for (lv_obj_t *&mark : m.wind[row]) hide(mark);
@@ -577,6 +626,7 @@ void bdc_overlay_row_set_visible(int row, bool show)
 void smart_ballistics_hide_all()
 {
     hide_widget(guider_ui.smart_ballistics_cursor_img);
+    group_invalidate(cursor_area, nullptr);
     for (lv_obj_t *&dot : m.dots) hide(dot);
     hide(m.cross_h);
     hide(m.cross_v);
