@@ -9,14 +9,17 @@
 #include "core/overlay_owner.h"
 #include "device/ui_prop.h"
 #include "device/value_props.h"
+#include "liveview/aiming_reticle.h"
 #include "liveview/charge_menu.h"
 #include "liveview/smart_ballistics.h"
 #include "screen/gui_guider.h"
 #include "standin/standin_control.h"
+#include "testing/ui_test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -433,3 +436,56 @@ TEST_F(SmartBallistics, TheInformationBoxShowsTheProfileLetterTheZeroingDistance
 }
 
 }  // namespace
+
+// ---- the drawn frame ----
+
+// Renders the live view with reticle and overlay; with SIGHT_SNAPSHOT_DIR set, each scene is also
+// written there (over the simulator's thermal scene) for a person to look at.
+TEST_F(SmartBallistics, TheFrameShowsTheImpactCrossInTheDropColour)
+{
+    const char *dir = std::getenv("SIGHT_SNAPSHOT_DIR");
+    auto render = [dir](const char *name) {
+        update_aiming_reticle();
+        ui_test_refresh_now();
+        if (dir != nullptr) {
+            EXPECT_TRUE(standin_write_frame_png(std::string(dir) + "/" + name + ".png", true));
+        }
+        return standin_frame_copy();
+    };
+    UI_REG->profile[0].color = RETICLE_COLOR_GREEN;
+    UI_REG->ballistic[0].drop_color = RETICLE_COLOR_RED;
+    gui_configure_with_distance_update();
+    smart_ballistics = {250, 320, 256};
+    refresh();
+    impact_drop_data drop{};
+    ASSERT_EQ(start_menu_ballistics_drop_realtime(250, &drop), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(smart_ballistics_drop_point_osd_with_drop(320, 256, &drop, &x, &y));
+    const std::vector<uint32_t> frame = render("cursor-1x");
+    for (int d : {-7, 7}) {
+        SCOPED_TRACE(d);
+        // The diagonal is antialiased: pure red, at least half covered.
+        const uint32_t px = frame[size_t(y + 7) * 1344 + size_t(x + d)];
+        EXPECT_EQ(px & 0xFFFFFFu, 0xFF0000u) << "a lower arm of the cross, not the reticle's green";
+        EXPECT_GE(px >> 24, 0x7Fu);
+    }
+
+    smart_ballistics.distance = 0;
+    refresh();
+    render("rows-only");
+
+    UI_REG->image_zoom = 40;
+    main_zoom_view_center_valid = 1;
+    smart_ballistics.distance = 150;
+    refresh();
+    render("cursor-4x");
+
+    UI_REG->image_zoom = 10;
+    UI_REG->ballistic[0].v0 = 120;
+    UI_REG->ballistic[0].bc = 20;
+    smart_ballistics.distance = 200;
+    refresh();
+    render("off-screen");
+    EXPECT_NE(probe_live_view_layer().label("Impact off screen"), nullptr);
+}
