@@ -369,6 +369,21 @@ TEST_F(ReticleDrawing, TheReticleFollowsTheZoomedAimPointAndAnOutOfRangeProfileI
     EXPECT_EQ((cross[1].y1 + cross[1].y2) / 2, 540);
 }
 
+TEST_F(ReticleDrawing, AMagnificationChangeReplacesTheMarksUnlessAnotherScreenOwnsTheOverlay)
+{
+    UI_REG->smart_ballistics_on = 1;
+    smart_ballistics = {150, 320, 256};
+    update_aiming_reticle();
+    start_menu_refresh_main_zoom_overlays();
+    EXPECT_EQ(probe_live_view_layer().lines.size(), 2u + 3u) << "cursor cross and three rows";
+    ASSERT_FALSE(drawn().lines.empty());
+
+    ui_overlay_owner_set(UI_OVERLAY_OWNER_ZEROING_AXIS);
+    start_menu_refresh_main_zoom_overlays();
+    EXPECT_TRUE(probe_live_view_layer().lines.empty());
+    EXPECT_TRUE(drawn().lines.empty());
+}
+
 // ---- overlay order ----
 
 int index_in_parent(lv_obj_t *obj) { return static_cast<int>(lv_obj_get_index(obj)); }

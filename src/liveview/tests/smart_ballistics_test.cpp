@@ -248,6 +248,20 @@ TEST_F(SmartBallistics, TheCursorMarksTheImpactPointOrTheWarningReplacesIt)
     }
 }
 
+TEST_F(SmartBallistics, AWarningDeletedByTheToolkitIsBuiltAgainOnItsNextUse)
+{
+    smart_ballistics = {300, 320, 256};
+    impact_drop_data far_below{};
+    far_below.drop_moa = 5000.0;
+    gui_smart_ballistics_cursor_move_with_drop(320, 256, &far_below);
+    lv_obj_t *warning = smart_ballistics_offscreen_warning_obj();
+    ASSERT_NE(warning, nullptr);
+    lv_obj_del(warning);
+    EXPECT_EQ(smart_ballistics_offscreen_warning_obj(), nullptr);
+    gui_smart_ballistics_cursor_move_with_drop(320, 256, &far_below);
+    EXPECT_NE(probe_live_view_layer().label("Impact off screen"), nullptr);
+}
+
 // ---- drop rows ----
 
 TEST_F(SmartBallistics, WithoutATargetOnlyTheThreeRowsAreDrawnBelowTheAimPoint)
