@@ -22,3 +22,6 @@ void gui_compass_angle_set_visible(bool) {}               // placeholder
 void gui_watermark_logo_restore() {}                      // placeholder
 void gui_hotspot_track_cursor_set_visible(bool) {}        // placeholder
 void compass_angle_init() {}                              // placeholder
+void start_menu_overlay_refresh_request(uint32_t) {}       // placeholder
+lv_obj_t *gui_shutter_protection_hint_obj() { return nullptr; }  // placeholder
+lv_obj_t *start_menu_key_lock_icon_obj() { return nullptr; }     // placeholder

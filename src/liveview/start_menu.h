@@ -3,6 +3,10 @@
 
 #include "core/menu_node.h"
 
+#include "lvgl.h"
+
+#include <cstdint>
+
 /** The live view's node: only a key handler. */
 extern menu_node start_menu;
 
@@ -23,3 +27,12 @@ void gui_recording_time_update(int minutes, int seconds);
 void gui_photo_successs_set_visible(bool visible);
 void gui_storage_not_enough_set_visible(bool visible);
 void gui_video_saved_set_visible(bool visible);
+
+/** Adds `reason_bits` to the pending overlay-refresh reasons; the next refresh tick redraws the
+ *  aiming reticle once for all of them. Any thread. */
+void start_menu_overlay_refresh_request(uint32_t reason_bits);
+
+/** The shutter-protection hint and the padlock container, or null while they have not been built;
+ *  the overlay order raises them. User-interface thread. */
+lv_obj_t *gui_shutter_protection_hint_obj();
+lv_obj_t *start_menu_key_lock_icon_obj();
