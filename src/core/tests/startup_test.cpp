@@ -130,11 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Startup, BuildsTheImpactTableOfTheStoredProfileAtTheActiveZeroDistance)
 {
     const std::vector<std::pair<const char *, int>> stored = {
-        {"ballistic_index", 3},        {"ballistic3.v0", 800},         {"ballistic3.drag_model", 1},
-        {"ballistic3.bc", 300},        {"ballistic3.pressure", 1000},  {"ballistic3.temp", 15},
-        {"ballistic3.atmosphere", 1},  {"ballistic3.humidity", 40},    {"ballistic3.base_h", 60},
-        {"ballistic3.zero_dis", 50},   {"ballistic3.bullet_scale", 100}, {"ballistic3.bullet", 1000},
-        {"profile_index", 2},          {"profile2.mcurve0.distance", 120}, {"profile2.mcurve1.distance", 300},
+        {"ballistic_index", 3},           {"ballistic3.v0", 800},
+        {"ballistic3.drag_model", 1},     {"ballistic3.bc", 300},
+        {"ballistic3.pressure", 1000},    {"ballistic3.temp", 15},
+        {"ballistic3.atmosphere", 1},     {"ballistic3.humidity", 40},
+        {"ballistic3.base_h", 60},        {"ballistic3.zero_dis", 50},
+        {"ballistic3.bullet_scale", 100}, {"ballistic3.bullet", 1000},
+        {"profile_index", 2},             {"profile2.mcurve0.distance", 120},
+        {"profile2.mcurve1.distance", 300},
     };
     for (const auto &[key, value] : stored) ASSERT_EQ(app_conf_set_int(key, value), 0) << key;
 
