@@ -1,7 +1,8 @@
 """Reference tables and speed figures for the sight's ballistic solver from py-ballisticcalc.
 
 Run through run.sh, which provides the virtual environment. `tables` writes tables/reference.csv:
-the drop of a few loads, given in the sight's device units, at every 50 m to 500 m. `speed` times
+the drop of a few loads, given in the sight's device units, at every 50 m to 500 m, on level ground
+and for three of them at a look angle. `speed` times
 the trajectory that the sight's impact-table build computes (zero search, then 0..500 m every
 0.5 m) and, given the sight's benchmark program, reports how many times faster our build is.
 """
@@ -18,7 +19,7 @@ import time
 from pathlib import Path
 
 import py_ballisticcalc as pbc
-from py_ballisticcalc import (Ammo, Atmo, Calculator, Distance, DragModel, Pressure, Shot, TableG1, TableG7,
+from py_ballisticcalc import (Ammo, Angular, Atmo, Calculator, Distance, DragModel, Pressure, Shot, TableG1, TableG7,
                               Temperature, Velocity, Weapon, Weight)
 
 pbc.log.setLevel(logging.WARNING)
@@ -43,8 +44,12 @@ LOADS = [
          temp_c=20, pressure=1011, humidity=0),
 ]
 
+# Shots at a look angle (degrees, positive uphill) with a load zeroed on level ground: the drop is
+# measured across the slanted line of sight at each distance along it.
+SLOPED = [("g1_supersonic", -30), ("g7_long_range", 25), ("g1_transonic", 15)]
+
 COLUMNS = ["load", "v0", "bc", "model", "zero", "sight_mm", "weight_g", "temp_c", "pressure", "humidity",
-           "range_m", "drop_cm", "drop_moa", "velocity_mps", "mach", "time_s"]
+           "range_m", "drop_cm", "drop_moa", "velocity_mps", "mach", "time_s", "look_deg", "zero_moa"]
 
 
 def shot_for(load):
@@ -64,28 +69,43 @@ def zeroed(calc, load):
     return shot
 
 
+def row_for(load, r, point, look_deg, zero_moa, height_m):
+    return {**load,
+            "range_m": round(r),
+            "drop_cm": f"{-height_m * 100.0:.4f}",
+            "drop_moa": f"{math.atan(-height_m / r) * MOA_PER_RAD:.4f}",
+            "velocity_mps": f"{point.velocity >> Velocity.MPS:.3f}",
+            "mach": f"{point.mach:.4f}",
+            "time_s": f"{point.time:.5f}",
+            "look_deg": look_deg,
+            "zero_moa": f"{zero_moa:.4f}"}
+
+
 def write_tables(path):
     calc = Calculator()
     rows = []
     for load in LOADS:
         shot = zeroed(calc, load)
+        zero_moa = shot.weapon.zero_elevation >> Angular.MOA
         result = calc.fire(shot, Distance.Meter(RANGES_M[-1]), Distance.Meter(50))
         for point in result.samples:
             r = point.distance >> Distance.Meter
             nearest = round(r)
             if nearest not in RANGES_M or abs(r - nearest) > 1e-6:
                 continue
-            height_m = point.height >> Distance.Meter
-            rows.append({**load,
-                         "range_m": nearest,
-                         "drop_cm": f"{-height_m * 100.0:.4f}",
-                         "drop_moa": f"{math.atan(-height_m / r) * MOA_PER_RAD:.4f}",
-                         "velocity_mps": f"{point.velocity >> Velocity.MPS:.3f}",
-                         "mach": f"{point.mach:.4f}",
-                         "time_s": f"{point.time:.5f}"})
+            rows.append(row_for(load, r, point, 0, zero_moa, point.height >> Distance.Meter))
         missing = set(RANGES_M) - {row["range_m"] for row in rows if row["load"] == load["load"]}
         if missing:
             sys.exit(f"{load['load']}: no reference point at {sorted(missing)} m")
+    for name, look_deg in SLOPED:
+        load = next(load for load in LOADS if load["load"] == name)
+        shot = zeroed(calc, load)
+        zero_moa = shot.weapon.zero_elevation >> Angular.MOA
+        shot.look_angle = Angular.Degree(look_deg)
+        result = calc.fire(shot, Distance.Meter(RANGES_M[-1] + 50), Distance.Meter(10), dense_output=True)
+        for r in RANGES_M:
+            point = result.get_at("slant_distance", Distance.Meter(r))
+            rows.append(row_for(load, r, point, look_deg, zero_moa, point.slant_height >> Distance.Meter))
     path.parent.mkdir(parents=True, exist_ok=True)
     with path.open("w", newline="") as f:
         f.write(f"# py-ballisticcalc {pbc.__version__}, default RK4 engine; written by tools/ballistics-reference\n")

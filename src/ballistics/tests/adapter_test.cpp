@@ -79,8 +79,13 @@ TEST(LensProfiles, StoredValuesSelectTheirLens)
         const double focal = c.profile == 1 ? 50.0 : 35.0;
         EXPECT_EQ(d.focal_length_mm, focal);
         EXPECT_EQ(ballistic_lens_focal_mm(c.value), focal);
-        EXPECT_EQ(ballistic_lens_hfov_deg(c.value), d.hfov_deg);
-        EXPECT_EQ(ballistic_lens_vfov_deg(c.value), d.vfov_deg);
+        // The stored constants, exactly: the live view and the reticles place marks with them.
+        const double hfov = c.profile == 1 ? 8.783389963820216 : 12.522246953227938;
+        const double vfov = c.profile == 1 ? 7.031666391629134 : 10.032155563817257;
+        EXPECT_EQ(ballistic_lens_hfov_deg(c.value), hfov);
+        EXPECT_EQ(ballistic_lens_vfov_deg(c.value), vfov);
+        EXPECT_EQ(d.hfov_deg, hfov);
+        EXPECT_EQ(d.vfov_deg, vfov);
         // The stored constants are the fields of view of the sensor behind that lens.
         const double rad_to_deg = 180.0 / 3.141592653589793;
         EXPECT_NEAR(d.hfov_deg, 2 * std::atan(d.sensor_width_mm / (2 * focal)) * rad_to_deg, 1e-12);

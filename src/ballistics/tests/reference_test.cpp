@@ -1,5 +1,6 @@
 // Our solver, through the adapter the sight uses, against tables from an independent published
-// solver (tools/ballistics-reference): six loads given in device units, every 50 m to 500 m.
+// solver (tools/ballistics-reference): six loads given in device units, every 50 m to 500 m, on
+// level ground and three of them at a look angle.
 #include "ballistics/ballistic_adapter.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ struct ReferenceRow {
     double v0, bc, zero, sight_mm, weight_g, temp_c, pressure, humidity;
     int model;
     double range_m, drop_cm, drop_moa, velocity_mps;
+    double look_deg;  // 0 on level ground
+    double zero_moa;  // the reference's launch angle above the line of sight, zeroed on level ground
 };
 
 std::vector<ReferenceRow> read_reference()
@@ -59,6 +62,11 @@ std::vector<ReferenceRow> read_reference()
         r.drop_cm = std::stod(f[11]);
         r.drop_moa = std::stod(f[12]);
         r.velocity_mps = std::stod(f[13]);
+        EXPECT_GE(f.size(), 18u) << line;
+        if (f.size() >= 18) {
+            r.look_deg = std::stod(f[16]);
+            r.zero_moa = std::stod(f[17]);
+        }
         rows.push_back(r);
     }
     return rows;
@@ -74,7 +82,7 @@ impact_drop_data ours(const ReferenceRow &r)
     EXPECT_EQ(calculate_impact_drop_data_realtime_batch(512, true, r.model, &distance, 1, &d, &valid, r.v0,
                                                         r.bc / 1000.0, r.zero, ballistic_lens_vfov_deg(0),
                                                         r.sight_mm / 1000.0, r.pressure / 10.0, r.temp_c, r.weight_g,
-                                                        r.humidity, 0.0),
+                                                        r.humidity, r.look_deg),
               0);
     EXPECT_EQ(valid, 1);
     return d;
@@ -90,9 +98,26 @@ impact_drop_data ours(const ReferenceRow &r)
 // the part of the drop that drag causes: allow 0.02 MOA plus 0.3 % of the drop.
 double allowed_moa(const ReferenceRow &r) { return 0.02 + 0.003 * std::fabs(r.drop_moa); }
 
+std::vector<ReferenceRow> level_rows()
+{
+    std::vector<ReferenceRow> rows = read_reference();
+    std::erase_if(rows, [](const ReferenceRow &r) { return r.look_deg != 0.0; });
+    return rows;
+}
+
+std::vector<ReferenceRow> sloped_rows()
+{
+    std::vector<ReferenceRow> rows = read_reference();
+    std::erase_if(rows, [](const ReferenceRow &r) { return r.look_deg == 0.0; });
+    return rows;
+}
+
+constexpr double MOA_PER_RAD = 3437.7467707849396;
+constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
+
 TEST(ReferenceSolver, AgreesWithThePublishedSolverOnEveryLoad)
 {
-    const std::vector<ReferenceRow> rows = read_reference();
+    const std::vector<ReferenceRow> rows = level_rows();
     ASSERT_EQ(rows.size(), 60u);
     std::map<double, std::pair<double, std::string>> worst;  // range: largest MOA gap and its load
     for (const ReferenceRow &r : rows) {
@@ -107,6 +132,51 @@ TEST(ReferenceSolver, AgreesWithThePublishedSolverOnEveryLoad)
     }
     for (const auto &[range, w] : worst) {
         std::printf("largest gap at %3.0f m: %.3f MOA (%s)\n", range, w.first, w.second.c_str());
+    }
+}
+
+// The sight does not fly a slanted shot: it takes the level trajectory and scales the bullet's
+// height above the bore line (the line of sight moved down to the muzzle) by the cosine of the
+// angle. Built from the reference's level rows, that rule gives the sloped drop within the level
+// rows' own tolerance, scaled the same way; flying the shot in a tilted frame instead, or a slip
+// in the conversion of the angle, moves it far beyond.
+TEST(ReferenceSolver, ASlopedShotIsTheLevelTrajectoryScaledByTheCosineOfItsAngle)
+{
+    const std::vector<ReferenceRow> level = level_rows();
+    const std::vector<ReferenceRow> sloped = sloped_rows();
+    ASSERT_EQ(sloped.size(), 30u);
+    for (const ReferenceRow &r : sloped) {
+        SCOPED_TRACE(r.load + " at " + std::to_string(r.look_deg) + " deg, " + std::to_string(r.range_m) + " m");
+        const auto flat = std::find_if(level.begin(), level.end(), [&r](const ReferenceRow &l) {
+            return l.load == r.load && l.range_m == r.range_m;
+        });
+        ASSERT_NE(flat, level.end());
+        const double c = std::cos(r.look_deg * DEG_TO_RAD);
+        const double sight_cm = r.sight_mm / 10.0;
+        const double expected_cm = (flat->drop_cm - sight_cm) * c + sight_cm;
+        const impact_drop_data d = ours(r);
+        EXPECT_NEAR(d.drop_cm, expected_cm, (allowed_moa(*flat) * r.range_m * 0.0291 + 0.02) * c);
+    }
+}
+
+// The same sloped shots as the reference flies them. Scaling by the cosine also shrinks the rise
+// that the launch angle and the sight height give the bullet above the line of sight, which a
+// slanted shot keeps: so the sight reads lower by (1 - cos) times the zero angle plus the sight
+// height's angle at that distance. Beyond that known gap the two agree as on level ground, with
+// some room for what the rule leaves out (gravity along the slanted path speeds or slows the
+// bullet a little).
+TEST(ReferenceSolver, SlopedShotsAgreeWithThePublishedSolverBeyondTheCosineRulesKnownGap)
+{
+    const std::vector<ReferenceRow> rows = sloped_rows();
+    ASSERT_EQ(rows.size(), 30u);
+    for (const ReferenceRow &r : rows) {
+        SCOPED_TRACE(r.load + " at " + std::to_string(r.look_deg) + " deg, " + std::to_string(r.range_m) + " m");
+        const double k = 1.0 - std::cos(r.look_deg * DEG_TO_RAD);
+        const double sight_moa = std::atan(r.sight_mm / 1000.0 / r.range_m) * MOA_PER_RAD;
+        const double known_gap = k * (r.zero_moa + sight_moa);
+        const impact_drop_data d = ours(r);
+        EXPECT_NEAR(d.drop_moa - r.drop_moa, known_gap, allowed_moa(r) + 0.15 * k * std::fabs(r.drop_moa))
+            << "ours " << d.drop_moa << " MOA, reference " << r.drop_moa;
     }
 }
 

@@ -27,21 +27,25 @@ protected:
     }
 };
 
-TEST_F(AppLoop, EndsAfterOneRunAndOneSleepWhenTheDeviceHasAlreadyStopped)
+struct StopCase {
+    const char *name;
+    void (*stop)();
+};
+
+class LoopStop : public AppLoop, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(LoopStop, EndsAfterOneRunAndOneSleepWhenTheStopIsAlreadyThere)
 {
-    standin_request_stop();
+    GetParam().stop();
     const uint64_t before = ui_clock_now_us();
     ui_app_loop();
     EXPECT_EQ(ui_clock_now_us() - before, 5000u);
 }
 
-TEST_F(AppLoop, EndsWhenModuleGetBecomesOne)
-{
-    standin_set_module_get(1);
-    const uint64_t before = ui_clock_now_us();
-    ui_app_loop();
-    EXPECT_EQ(ui_clock_now_us() - before, 5000u);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, LoopStop,
+                         ::testing::Values(StopCase{"DeviceThreadStopped", [] { standin_request_stop(); }},
+                                           StopCase{"ModuleGetBecameOne", [] { standin_set_module_get(1); }}),
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(AppLoop, RunsUntilTheDeviceStopsFromItsOwnThread)
 {

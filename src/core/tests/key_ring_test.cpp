@@ -1,5 +1,6 @@
 // The key ring between the device library's threads and the user-interface thread.
 #include "core/key_dispatch.h"
+#include "core/ui_clock.h"
 #include "liveview/start_menu.h"
 #include "menu_doubles.h"
 #include "testing/ui_test_env.h"
@@ -76,13 +77,23 @@ TEST_F(KeyRing, ClosingEmptiesTheRingAndDeletesTheTimer)
     EXPECT_TRUE(handled_keys().empty()) << "keys stored before the shutdown are discarded";
 }
 
+// Millisecond steps: a key stored just after a drain waits exactly one 5 ms period, not 4 and
+// not 6 or more.
 TEST_F(KeyRing, TheTimerDrainsEveryFiveMilliseconds)
 {
     ASSERT_TRUE(ui_key_dispatch_timer_create());
     ui_key_dispatch_open();
-    menu_deal_with_key(13);
-    ui_test_run_ms(10);
-    EXPECT_EQ(handled_keys(), std::vector<std::string>{"key:start_menu:13"});
+    for (int key = 1; key <= 3; ++key) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        menu_deal_with_key(key);
+        int waited_ms = 0;
+        for (; waited_ms <= 12 && handled_keys().size() < size_t(key); ++waited_ms) {
+            ui_clock_advance_ms(1);
+            lv_timer_handler();
+        }
+        EXPECT_EQ(waited_ms, 5);
+    }
+    EXPECT_EQ(handled_keys(), (std::vector<std::string>{"key:start_menu:1", "key:start_menu:2", "key:start_menu:3"}));
 }
 
 // Producers on several threads while the user-interface thread drains: every key is either

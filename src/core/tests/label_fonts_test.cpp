@@ -89,15 +89,30 @@ TEST_F(LabelFonts, SixteenLabelsLoseTheirLetterSpacing)
     EXPECT_EQ(lv_obj_get_style_text_letter_space(guider_ui.state_bar_time_label, LV_PART_MAIN), 2);
 }
 
-TEST(LabelFontsUnbuilt, WithoutAScreenItReportsAndChangesNothing)
+// Only the screen's reference is missing: every label reference still points at a widget, so a
+// missing guard would switch their fonts.
+TEST_F(LabelFonts, WithoutAScreenItReportsAndChangesNothing)
 {
-    ui_test_boot();
-    const guider_ui_widgets built = guider_ui;
-    guider_ui = guider_ui_widgets{};
+    std::map<lv_obj_t *, const lv_font_t *> before;
+    std::map<lv_obj_t *, int32_t> spacing_before;
+    for (std::span<const widget_row> table : screen_build_order())
+        for (const widget_row &row : table) {
+            before[guider_ui.*row.field] = local_font(guider_ui.*row.field);
+            spacing_before[guider_ui.*row.field] = lv_obj_get_style_text_letter_space(guider_ui.*row.field, LV_PART_MAIN);
+        }
+    lv_obj_t *const win = guider_ui.win;
+    guider_ui.win = nullptr;
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     label_text_font_set_to_misans();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("the screen is not built"), std::string::npos);
-    guider_ui = built;
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    guider_ui.win = win;
+    EXPECT_NE(err.find("the screen is not built"), std::string::npos) << err;
+    for (const auto &[obj, font] : before) {
+        EXPECT_EQ(local_font(obj), font);
+        EXPECT_EQ(lv_obj_get_style_text_letter_space(obj, LV_PART_MAIN), spacing_before[obj]);
+    }
 }
 
 }  // namespace

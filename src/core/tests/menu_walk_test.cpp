@@ -48,6 +48,9 @@ void build_test_menus()
     menu_doubles_name_node(&power_off_yes, "power_off_yes");
     menu_doubles_name_node(&lrf_x_adjust, "lrf_x_adjust");
     menu_doubles_name_node(&zero_sub, "zero_sub");
+    menu_doubles_name_node(&dp_cali_menu, "dp_cali_menu");
+    menu_doubles_name_node(&compass_cali_menu, "compass_cali_menu");
+    menu_doubles_name_node(&lens_switch_menu, "lens_switch_menu");
 }
 
 struct WalkCase {
@@ -57,6 +60,8 @@ struct WalkCase {
     std::vector<std::string> expected_calls;
     menu_node *expected_current;
 };
+
+void PrintTo(const WalkCase &c, std::ostream *os) { *os << c.name; }
 
 class HomeWalk : public ::testing::TestWithParam<WalkCase> {
 protected:
@@ -116,7 +121,30 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"CycleEndsAfterSixteenSteps", &cycle_a, nullptr, std::vector<std::string>(16, "on_back:cycle"), &start_menu},
         WalkCase{"NothingOnTheLiveView", &start_menu, nullptr, {}, &start_menu},
         WalkCase{"NothingOnTheChargingScreen", &charge_menu, nullptr, {}, &charge_menu},
-        WalkCase{"NothingWithoutACurrentNode", nullptr, nullptr, {}, nullptr}),
+        WalkCase{"NothingWithoutACurrentNode", nullptr, nullptr, {}, nullptr},
+        // Each special node takes its own exit, and only that one.
+        WalkCase{"PowerOffQueryNo", &power_off_no, nullptr, {"quit_power_off_query_no"}, &start_menu},
+        WalkCase{"FormatQueryYesIsCancelled", &restore_yes, nullptr,
+                 {"gui_restore_menu_set_visible:0", "quit_general_menu_checked", "quit_system_menu"}, &start_menu},
+        WalkCase{"FactoryResetQueryNo", &reset_no, nullptr,
+                 {"gui_reset_menu_set_visible:0", "quit_general_menu_checked", "quit_system_menu"}, &start_menu},
+        WalkCase{"DefectivePixelRowEditorLeavesItsEditorFirst", &dp_y_adjust, nullptr,
+                 {"quit_dp_coor_y_adjust", "cancel_corrected_dp", "quit_func_set_menu_checked", "quit_system_menu"}, &start_menu},
+        WalkCase{"DefectivePixelRowSelection", &dp_y_select_menu, nullptr,
+                 {"cancel_corrected_dp", "quit_func_set_menu_checked", "quit_system_menu"}, &start_menu},
+        WalkCase{"DefectivePixelCalibrationRefusedByTheFunctionMenu", &dp_save_no, [] { doubles.refuse_function = true; },
+                 {"cancel_corrected_dp", "quit_func_set_menu_checked"}, &dp_cali_menu},
+        WalkCase{"LaserCursorRowEditor", &lrf_y_adjust, nullptr,
+                 {"quit_lrf_set_menu", "quit_func_set_menu_checked", "quit_system_menu"}, &start_menu},
+        WalkCase{"LaserCursorColumnSelection", &lrf_x_select_menu, nullptr,
+                 {"quit_lrf_set_menu", "quit_func_set_menu_checked", "quit_system_menu"}, &start_menu},
+        // The factory menu's three stop nodes end the climb there; only the calibration screen
+        // has its own exit first.
+        WalkCase{"CompassCalibrationMenuRow", &compass_cali_menu, nullptr, {"quit_factory_menu"}, &start_menu},
+        WalkCase{"CompassCalibrationMenuRowRefused", &compass_cali_menu, [] { doubles.refuse_factory = true; },
+                 {"quit_factory_menu"}, &compass_cali_menu},
+        WalkCase{"LensSwitchRefused", &lens_switch_menu, [] { doubles.refuse_factory = true; }, {"quit_factory_menu"},
+                 &lens_switch_menu}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST(SystemRoots, ExactlyTheEighteenSystemMenuItems)

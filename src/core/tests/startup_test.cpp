@@ -8,8 +8,6 @@
 #include "device/device_lib.h"
 #include "device/ui_prop.h"
 #include "device/device_wrappers.h"
-#include "device/device_lib.h"
-#include "device/ui_prop.h"
 #include "liveview/charge_menu.h"
 #include "liveview/start_menu.h"
 #include "standin/standin_control.h"
@@ -90,57 +88,75 @@ protected:
     std::string out_, err_;
 };
 
-TEST_F(Startup, ComesUpOnTheLiveViewWithKeysOpenAndTellsTheDevice)
+TEST_F(Startup, ComesUpWithKeysOpenAndTellsTheDevice)
 {
     ASSERT_EQ(run_startup(), 0) << err_;
-    EXPECT_EQ(menu_item, &start_menu);
-    EXPECT_NE(out_.find("goto start_menu"), std::string::npos);
     EXPECT_EQ(ui_key_dispatch_accepting.load(), 1);
     EXPECT_NE(ui_key_dispatch_timer_id, nullptr);
     EXPECT_TRUE(standin_ui_ready());
     EXPECT_TRUE(standin_trace_contains("app_initUIKeys(handler) = 0"));
 }
 
-TEST_F(Startup, OnTheChargerWithoutBatteryLinkStartsOnTheChargingScreen)
+struct FirstScreenCase {
+    const char *name;
+    int linked;  // the device's battery link byte
+    int charging;
+    menu_node *expected;
+    const char *message;
+};
+
+class FirstScreen : public Startup, public ::testing::WithParamInterface<FirstScreenCase> {};
+
+TEST_P(FirstScreen, FollowsTheBatteryLinkAndTheCharger)
 {
-    standin_set_battery({50, 1, 0, 1});
+    const FirstScreenCase &c = GetParam();
+    standin_set_battery({50, c.charging, c.linked, 1});
     ASSERT_EQ(run_startup(), 0) << err_;
-    EXPECT_EQ(menu_item, &charge_menu);
-    EXPECT_NE(out_.find("goto charge_menu"), std::string::npos);
+    EXPECT_EQ(menu_item, c.expected);
+    EXPECT_NE(out_.find(c.message), std::string::npos) << out_;
 }
 
-TEST_F(Startup, AnUnknownBatteryLinkStartsOnTheLiveViewEvenOnTheCharger)
-{
-    standin_set_battery({50, 1, 2, 1});
-    ASSERT_EQ(run_startup(), 0) << err_;
-    EXPECT_EQ(menu_item, &start_menu);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstScreen,
+    ::testing::Values(FirstScreenCase{"OnBattery", 1, 0, &start_menu, "goto start_menu"},
+                      FirstScreenCase{"OnTheChargerWithBatteryLink", 1, 1, &start_menu, "goto start_menu"},
+                      FirstScreenCase{"OnTheChargerWithoutBatteryLink", 0, 1, &charge_menu, "goto charge_menu"},
+                      FirstScreenCase{"UnknownBatteryLinkOnTheCharger", 2, 1, &start_menu, "goto start_menu"},
+                      FirstScreenCase{"NoBatteryLinkOffTheCharger", 0, 0, &start_menu, "goto start_menu"}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
 
-TEST_F(Startup, BuildsTheImpactTableOfTheCurrentProfileAtTheActiveZeroDistance)
+// The profile and aim point go through the store, since the start-up's own load replaces the
+// record: only what was stored can reach the impact table.
+TEST_F(Startup, BuildsTheImpactTableOfTheStoredProfileAtTheActiveZeroDistance)
 {
-    const ui_prop saved = *UI_REG;
-    // A usable profile and aim point, for as long as the settings load leaves the record as it is.
-    UI_REG->ballistic_index = 3;
-    UI_REG->ballistic[3] = {};
-    UI_REG->ballistic[3].v0 = 280;
-    UI_REG->ballistic[3].bc = 80;
-    UI_REG->ballistic[3].pressure = 1011;
-    UI_REG->ballistic[3].temp = 20;
-    UI_REG->ballistic[3].atmosphere = 1;
-    UI_REG->ballistic[3].base_h = 50;
-    UI_REG->ballistic[3].zero_dis = 50;
-    UI_REG->ballistic[3].bullet = 2000;
-    UI_REG->profile_index = 0;
-    for (zeroing_mcurve_point &point : UI_REG->profile[0].mcurve) point.distance = 120;
+    const std::vector<std::pair<const char *, int>> stored = {
+        {"ballistic_index", 3},           {"ballistic3.v0", 800},
+        {"ballistic3.drag_model", 1},     {"ballistic3.bc", 300},
+        {"ballistic3.pressure", 1000},    {"ballistic3.temp", 15},
+        {"ballistic3.atmosphere", 1},     {"ballistic3.humidity", 40},
+        {"ballistic3.base_h", 60},        {"ballistic3.zero_dis", 50},
+        {"ballistic3.bullet_scale", 100}, {"ballistic3.bullet", 1000},
+        {"profile_index", 2},             {"profile2.mcurve0.distance", 120},
+        {"profile2.mcurve1.distance", 300},
+    };
+    for (const auto &[key, value] : stored) ASSERT_EQ(app_conf_set_int(key, value), 0) << key;
 
     ASSERT_EQ(run_startup(), 0) << err_;
-    const ballistic_profile &profile = UI_REG->ballistic[ui_ballistic_index_normalize(UI_REG->ballistic_index)];
-    EXPECT_EQ(profile.zero_dis, target_point.distance) << "zeroed at the active aim point's distance";
-    EXPECT_NE(out_.find("CEBC table ready: count=1001 zero=" + std::to_string(target_point.distance) + ".0m"),
+    EXPECT_EQ(target_point.distance, 120) << "point 0 of zeroing profile 2 is the active one";
+    EXPECT_EQ(int(UI_REG->ballistic[3].zero_dis), 120) << "zeroed at the active aim point's distance";
+    EXPECT_EQ(standin_conf_value("ballistic3.zero_dis"), 50) << "the zero distance changes in memory only";
+    EXPECT_NE(out_.find("CEBC table ready: count=1001 zero=120.0m angle="), std::string::npos) << out_;
+    EXPECT_NE(out_.find("vfov=10.03 sensor_h=512 mv=800.0m/s bc=0.300 model=G7 sight=6.0cm pressure=100.0kPa "
+                        "temp=15.0C humidity=40.0 bullet=10.0g slope=0.0\n"),
               std::string::npos)
         << out_;
     EXPECT_EQ(ballistic_impact_table_valid_count(), IMPACT_TABLE_ROWS);
-    *UI_REG = saved;
+    // The bullet meets the line of sight at the zero distance and falls below it beyond.
+    impact_drop_data at_zero{}, beyond{};
+    ASSERT_EQ(calculate_impact_drop_data(&at_zero, 120.0), 0);
+    ASSERT_EQ(calculate_impact_drop_data(&beyond, 300.0), 0);
+    EXPECT_NEAR(at_zero.drop_cm, 0.0, 0.1);
+    EXPECT_GT(beyond.drop_cm, 20.0);
 }
 
 struct FailureCase {
@@ -160,7 +176,18 @@ TEST_P(StartupFailure, ShutsTheRuntimeDownAgainAndReportsIt)
     EXPECT_EQ(ui_key_dispatch_timer_id, nullptr);
     EXPECT_FALSE(standin_ui_ready());
     EXPECT_EQ(menu_item, &start_menu) << "the first screen stays shown";
-    EXPECT_FALSE(standin_press_key(12) && ui_key_dispatch_accepting.load() != 0);
+
+    // A key from the device after the failure is dropped: it never reaches the live view, even
+    // once a dispatch timer runs again.
+    const uint32_t handled = ui_key_dispatch_handled.load();
+    const int zoom = UI_REG->image_zoom;
+    menu_deal_with_key(12);
+    standin_press_key(12);
+    ASSERT_TRUE(ui_key_dispatch_timer_create());
+    ui_test_run_ms(300);
+    EXPECT_EQ(ui_key_dispatch_handled.load(), handled);
+    EXPECT_EQ(int(UI_REG->image_zoom), zoom);
+    ui_key_dispatch_close();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,6 +20,11 @@ using std::chrono::steady_clock;
 
 constexpr int PALETTE = 0, ZOOM = 1, BRIGHTNESS = 2, CONTRAST = 3, SCENE = 4;  // standin_phone_request
 
+// The bridge's timing as the phone app relies on it, written out rather than taken from the
+// product's constants so that a changed period or wait shows here.
+constexpr uint32_t TICK_MS = 20;            // one request applied per tick
+constexpr milliseconds PENDING_WAIT{1000};  // how long a caller waits for a request not yet taken
+
 class PhoneBridge : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,7 +91,7 @@ class PhoneZoom : public PhoneBridge, public ::testing::WithParamInterface<ZoomC
 TEST_P(PhoneZoom, GoesToTheZoomThatIsShown)
 {
     UI_REG->module_pip = GetParam().pip_mode;
-    ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);  // the timer refreshes what the callbacks see
+    ui_test_run_ms(TICK_MS);  // the timer refreshes what the callbacks see
     EXPECT_EQ(on_ui_thread(ZOOM, GetParam().request), GetParam().expected);
     const std::vector<live_view_call> calls = live_view_double_calls();
     if (GetParam().call == nullptr) {
@@ -111,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhoneZoom,
 TEST_F(PhoneBridge, AZoomFiledForAnotherPictureInPictureModeIsRefused)
 {
     UI_REG->module_pip = 1;
-    ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);
+    ui_test_run_ms(TICK_MS);
     std::future<int> request = from_phone(ZOOM, 25);
     ASSERT_TRUE(wait_queued(1));
     UI_REG->module_pip = 0;
-    ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);
+    ui_test_run_ms(TICK_MS);
     EXPECT_EQ(request.get(), -1);
     EXPECT_TRUE(live_view_double_calls().empty());
 }
@@ -173,7 +178,7 @@ TEST_F(PhoneBridge, NineCallersAtOnceEightQueueAndTheNinthIsRefused)
     EXPECT_EQ(phone_request_queued_count(), 8);
 
     for (size_t applied = 1; applied <= 8; ++applied) {
-        ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);
+        ui_test_run_ms(TICK_MS);
         EXPECT_EQ(live_view_double_calls().size(), applied) << "one request per 20 ms";
     }
     for (int i = 0; i < 9; ++i)
@@ -191,14 +196,14 @@ TEST_F(PhoneBridge, RequestsAreAppliedInTheOrderTheyCameOnePerTick)
         requests.push_back(from_phone(ZOOM, 80 - 10 * i));
         ASSERT_TRUE(wait_queued(i + 1));
     }
-    ui_test_run_ms(6 * PHONE_REQUEST_PERIOD_MS);
+    ui_test_run_ms(6 * TICK_MS);
     for (std::future<int> &request : requests) EXPECT_EQ(request.get(), 0);
     const std::vector<live_view_call> calls = live_view_double_calls();
     ASSERT_EQ(calls.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(calls[i].value, 80 - 10 * i);
         if (i > 0) {
-            EXPECT_EQ(calls[i].at_ms - calls[i - 1].at_ms, PHONE_REQUEST_PERIOD_MS);
+            EXPECT_EQ(calls[i].at_ms - calls[i - 1].at_ms, TICK_MS);
         }
     }
 }
@@ -207,10 +212,12 @@ TEST_F(PhoneBridge, ARequestStillPendingAfterOneSecondIsWithdrawn)
 {
     const auto start = steady_clock::now();
     std::future<int> request = from_phone(SCENE, 1);
-    EXPECT_EQ(request.get(), -1);  // the user-interface thread never came round
-    EXPECT_GE(steady_clock::now() - start, milliseconds(PHONE_REQUEST_PENDING_WAIT_MS));
+    // The user-interface thread never comes round: withdrawn after one second, not much later.
+    ASSERT_EQ(request.wait_for(PENDING_WAIT + milliseconds(700)), std::future_status::ready);
+    EXPECT_EQ(request.get(), -1);
+    EXPECT_GE(steady_clock::now() - start, PENDING_WAIT);
     EXPECT_EQ(phone_request_queued_count(), 0);
-    ui_test_run_ms(5 * PHONE_REQUEST_PERIOD_MS);
+    ui_test_run_ms(5 * TICK_MS);
     EXPECT_TRUE(live_view_double_calls().empty()) << "a withdrawn request is never applied";
 }
 
@@ -220,9 +227,9 @@ TEST_F(PhoneBridge, ATakenRequestIsAwaitedHoweverLongItRuns)
     const auto start = steady_clock::now();
     std::future<int> request = from_phone(SCENE, 2);
     ASSERT_TRUE(wait_queued(1));
-    ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);
+    ui_test_run_ms(TICK_MS);
     EXPECT_EQ(request.get(), 0);
-    EXPECT_GT(steady_clock::now() - start, milliseconds(PHONE_REQUEST_PENDING_WAIT_MS));
+    EXPECT_GT(steady_clock::now() - start, PENDING_WAIT);
 }
 
 TEST_F(PhoneBridge, WithAMenuOpenRequestsAreRefused)
@@ -231,14 +238,14 @@ TEST_F(PhoneBridge, WithAMenuOpenRequestsAreRefused)
     std::future<int> queued = from_phone(SCENE, 1);
     ASSERT_TRUE(wait_queued(1));
     menu_level = 1;
-    ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);
+    ui_test_run_ms(TICK_MS);
     EXPECT_EQ(queued.get(), -1);
 
     // From the tick that saw the menu on: refused at once, without queuing.
     const auto start = steady_clock::now();
     EXPECT_EQ(from_phone(SCENE, 1).get(), -1);
     EXPECT_EQ(from_phone(ZOOM, 20).get(), -1);
-    EXPECT_LT(steady_clock::now() - start, milliseconds(PHONE_REQUEST_PENDING_WAIT_MS));
+    EXPECT_LT(steady_clock::now() - start, PENDING_WAIT);
     EXPECT_EQ(on_ui_thread(SCENE, 1), -1);
     EXPECT_TRUE(live_view_double_calls().empty());
 }
@@ -258,7 +265,7 @@ TEST_F(PhoneBridge, AWholeRecordSaveOnAnotherThreadRacesWithNothing)
         ASSERT_TRUE(wait_queued(1));
         UI_REG->profile[2].mcurve[1].display_x = -level;
         UI_REG->ballistic[4].temp = -level;
-        ui_test_run_ms(PHONE_REQUEST_PERIOD_MS);
+        ui_test_run_ms(TICK_MS);
         EXPECT_EQ(request.get(), 0);
     }
     saving.store(false);

@@ -7,6 +7,7 @@
 #include "settings_menus/system_menu.h"
 
 #include <climits>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -59,11 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Main zoom: limits, else rounded up to a whole step.
         RepairCase{"ZoomRoundsUp", {{"image.zoom", 35}}, [] { return int(UI_REG->image_zoom); }, 40},
+        RepairCase{"ZoomJustAboveAStepRoundsUp", {{"image.zoom", 31}}, [] { return int(UI_REG->image_zoom); }, 40},
+        RepairCase{"ZoomJustAboveOneXRoundsUp", {{"image.zoom", 11}}, [] { return int(UI_REG->image_zoom); }, 20},
         RepairCase{"ZoomBelowRange", {{"image.zoom", 5}}, [] { return int(UI_REG->image_zoom); }, 10},
         RepairCase{"ZoomAboveRange", {{"image.zoom", 95}}, [] { return int(UI_REG->image_zoom); }, 80},
         RepairCase{"ZoomOnAStep", {{"image.zoom", 60}}, [] { return int(UI_REG->image_zoom); }, 60},
         // Picture-in-picture zoom: limits, else rounded up to a multiple of 5.
         RepairCase{"PipZoomRoundsUp", {{"image.pip_zoom", 23}}, [] { return int(UI_REG->image_pip_zoom); }, 25},
+        RepairCase{"PipZoomJustAboveAStepRoundsUp", {{"image.pip_zoom", 21}}, [] { return int(UI_REG->image_pip_zoom); }, 25},
+        RepairCase{"PipZoomJustBelowTheTopRoundsUp", {{"image.pip_zoom", 36}}, [] { return int(UI_REG->image_pip_zoom); }, 40},
         RepairCase{"PipZoomBelowRange", {{"image.pip_zoom", 7}}, [] { return int(UI_REG->image_pip_zoom); }, 10},
         RepairCase{"PipZoomAboveRange", {{"image.pip_zoom", 41}}, [] { return int(UI_REG->image_pip_zoom); }, 40},
         RepairCase{"PipModeAboveRange", {{"module.pip", 4}}, [] { return int(UI_REG->module_pip); }, 0},
@@ -243,6 +248,88 @@ TEST_F(Settings, StoreFailuresFallBackWithTheirMessages)
     EXPECT_EQ(standin_conf_value("image.palette"), 4);
 }
 
+// ---- the keys and the whole record ----
+
+// The global keys with the field each fills, its factory value and a value far from it, written
+// out here independently of the store's own tables.
+constexpr int KEPT = -1;  // the factory reset leaves the key alone
+
+struct GlobalField {
+    const char *key;
+    prop_word ui_prop::*field;
+    int factory;
+    int other;
+};
+
+constexpr GlobalField GLOBAL_FIELDS[] = {
+    {"image.palette", &ui_prop::image_palette, 0, 4},
+    {"image.brightness", &ui_prop::image_brightness, 3, 5},
+    {"oled_brightness", &ui_prop::oled_brightness, 5, 9},
+    {"image.contrast", &ui_prop::image_contrast, 3, 2},
+    {"module.ultra_clear", &ui_prop::module_ultra_clear, 0, 1},
+    {"module.pip", &ui_prop::module_pip, 0, 2},
+    {"image.sharpness", &ui_prop::image_sharpness, 3, 4},
+    {"image.scene", &ui_prop::image_scene, 0, 1},
+    {"smart_ballistics", &ui_prop::smart_ballistics_on, 0, 1},
+    {"lrf_state", &ui_prop::lrf_mode, 0, 1},
+    {"image.zoom", &ui_prop::image_zoom, 10, 40},
+    {"image.pip_zoom", &ui_prop::image_pip_zoom, 20, 35},
+    {"image.pip_position", &ui_prop::image_pip_position, 0, 3},
+    {"module.hotspot_track", &ui_prop::module_hotspot_track, 0, 1},
+    {"module.watermark", &ui_prop::module_watermark, 1, 0},
+    {"recoil_video", &ui_prop::recoil_video, 0, 1},
+    {"mic", &ui_prop::mic, 0, 1},
+    {"module.burn_protect", &ui_prop::module_burn_protect, 1, 0},
+    {"ui_prop.osd", &ui_prop::osd, 1, 0},
+    {"module.shutter_mode", &ui_prop::module_shutter_mode, 1, 0},
+    {"module.compass", &ui_prop::module_compass, 0, 1},
+    {"module.lens_profile", &ui_prop::module_lens_profile, 0, 1},
+    {"module.time_unit", &ui_prop::module_time_unit, 0, 1},
+    {"lrf.x", &ui_prop::lrf_x, KEPT, 700},
+    {"lrf.y", &ui_prop::lrf_y, KEPT, 500},
+    {"dpcali.x", &ui_prop::dpcali_x, 320, 100},
+    {"dpcali.y", &ui_prop::dpcali_y, 256, 200},
+    {"local_language", &ui_prop::local_language, 1, 3},
+    {"profile_index", &ui_prop::profile_index, 0, 7},
+    {"ballistic_index", &ui_prop::ballistic_index, 0, 6},
+};
+
+// The record as a row of words, for comparisons that miss no field.
+int32_t record_word(const ui_prop &record, size_t index) { return reinterpret_cast<const prop_word *>(&record)[index]; }
+constexpr size_t RECORD_WORDS = sizeof(ui_prop) / sizeof(prop_word);
+
+std::string word_name(size_t index)
+{
+    const ui_prop probe{};
+    const auto offset_of = [&probe](const prop_word &word) {
+        return size_t(&word - reinterpret_cast<const prop_word *>(&probe));
+    };
+    for (const GlobalField &g : GLOBAL_FIELDS)
+        if (offset_of(probe.*g.field) == index) return g.key;
+    constexpr size_t PROFILE_WORDS = sizeof(zeroing_profile) / sizeof(prop_word);
+    constexpr size_t BALLISTIC_WORDS = sizeof(ballistic_profile) / sizeof(prop_word);
+    if (index < offset_of(probe.profile_index))
+        return "profile" + std::to_string(index / PROFILE_WORDS) + " word " + std::to_string(index % PROFILE_WORDS);
+    const size_t first_ballistic = offset_of(probe.ballistic[0].v0);
+    if (index >= first_ballistic && index < offset_of(probe.ballistic_index))
+        return "ballistic" + std::to_string((index - first_ballistic) / BALLISTIC_WORDS) + " word " +
+               std::to_string((index - first_ballistic) % BALLISTIC_WORDS);
+    return "word " + std::to_string(index);
+}
+
+// Every word in which two records differ, by name.
+std::vector<std::string> differences(const ui_prop &got, const ui_prop &expected)
+{
+    std::vector<std::string> words;
+    for (size_t i = 0; i < RECORD_WORDS; ++i)
+        if (record_word(got, i) != record_word(expected, i))
+            words.push_back(word_name(i) + ": " + std::to_string(record_word(got, i)) + " instead of " +
+                            std::to_string(record_word(expected, i)));
+    return words;
+}
+
+void PrintTo(const GlobalField &field, std::ostream *os) { *os << field.key; }
+
 // ---- save ----
 
 // A record far from the defaults in every field that the save writes.
@@ -412,6 +499,18 @@ TEST_F(Settings, SavedRecordLoadsBackTheSame)
     EXPECT_EQ(int(UI_REG->image_pip_zoom), 35);
     EXPECT_EQ(int(UI_REG->module_lens_profile), 1);
     EXPECT_EQ(int(UI_REG->wifi_on), 0) << "never stored";
+
+    // Word by word, every field comes back but those the save never writes from the record.
+    ui_prop expected = saved;
+    expected.image_zoom = 10;  // written by the zoom alone: missing here
+    for (ballistic_profile &b : expected.ballistic) {
+        b.wind_enable = b.wind_speed = b.wind_dir = b.spin_drift = 0;
+        b.twist = 120;
+        b.twist_dir = 1;
+        b.diameter = 308;
+        b.length = 40;
+    }
+    EXPECT_EQ(differences(UI_PROP_STR, expected), std::vector<std::string>{});
 }
 
 // ---- reset ----
@@ -455,6 +554,115 @@ TEST_F(Settings, ResetThenReloadKeepsProfilesAndLaserCursor)
         EXPECT_EQ(int(UI_REG->ballistic[i].fov), 0) << "the profiles' lens follows the reset lens";
     }
 }
+
+// ---- every stored key ----
+
+// One stored value away from the factory record: the key it was written under must bring it back
+// into its own field and touch no other.
+struct StoredKeyCase {
+    std::string name;
+    std::string key;
+    std::function<void(ui_prop &, int)> set;
+    int value;
+    bool written_alone;  // a key that the whole-record save leaves to its own Part
+};
+
+void PrintTo(const StoredKeyCase &c, std::ostream *os) { *os << c.key << " = " << c.value; }
+
+class StoredKey : public Settings, public ::testing::WithParamInterface<StoredKeyCase> {};
+
+TEST_P(StoredKey, ComesBackIntoItsOwnFieldAndNoOther)
+{
+    const StoredKeyCase &c = GetParam();
+    load();  // the factory record from an empty store
+    ui_prop expected = UI_PROP_STR;
+    c.set(expected, c.value);
+    if (c.key == "module.lens_profile")
+        for (ballistic_profile &b : expected.ballistic) b.fov = c.value;  // every profile follows the lens
+
+    if (c.written_alone) {
+        ASSERT_EQ(app_conf_set_paras(c.key.c_str(), c.value), 0);
+    } else {
+        c.set(UI_PROP_STR, c.value);
+        save();
+        EXPECT_EQ(standin_conf_value(c.key), c.value);
+    }
+    clear_record();
+    load();
+    EXPECT_EQ(differences(UI_PROP_STR, expected), std::vector<std::string>{});
+}
+
+std::vector<StoredKeyCase> stored_key_cases()
+{
+    std::vector<StoredKeyCase> cases;
+    for (const GlobalField &g : GLOBAL_FIELDS)
+        cases.push_back({g.key, g.key, [field = g.field](ui_prop &r, int v) { r.*field = v; }, g.other,
+                         std::string(g.key) == "image.zoom"});
+    // One zeroing profile and one ballistic profile, key by key.
+    const StoredKeyCase profile_keys[] = {
+        {"", "profile7.sytle", [](ui_prop &r, int v) { r.profile[7].style = v; }, 5, false},
+        {"", "profile7.color", [](ui_prop &r, int v) { r.profile[7].color = v; }, 4, false},
+        {"", "profile7.mcurve2.distance", [](ui_prop &r, int v) { r.profile[7].mcurve[2].distance = v; }, 222, false},
+        {"", "profile7.mcurve2.x", [](ui_prop &r, int v) { r.profile[7].mcurve[2].x = v; }, 400, false},
+        {"", "profile7.mcurve2.y", [](ui_prop &r, int v) { r.profile[7].mcurve[2].y = v; }, 300, false},
+        {"", "profile7.mcurve2.osd_x2", [](ui_prop &r, int v) { r.profile[7].mcurve[2].osd_x2 = v; }, 1500, false},
+        {"", "profile7.mcurve2.osd_y2", [](ui_prop &r, int v) { r.profile[7].mcurve[2].osd_y2 = v; }, 900, false},
+        {"", "profile7.mcurve2.display_x", [](ui_prop &r, int v) { r.profile[7].mcurve[2].display_x = v; }, -9, false},
+        {"", "profile7.mcurve2.display_y", [](ui_prop &r, int v) { r.profile[7].mcurve[2].display_y = v; }, 13, false},
+        {"", "ballistic6.v0", [](ui_prop &r, int v) { r.ballistic[6].v0 = v; }, 900, false},
+        {"", "ballistic6.drag_model", [](ui_prop &r, int v) { r.ballistic[6].drag_model = v; }, 1, false},
+        {"", "ballistic6.bc", [](ui_prop &r, int v) { r.ballistic[6].bc = v; }, 250, false},
+        {"", "ballistic6.pressure", [](ui_prop &r, int v) { r.ballistic[6].pressure = v; }, 950, false},
+        {"", "ballistic6.temp", [](ui_prop &r, int v) { r.ballistic[6].temp = v; }, -12, false},
+        {"", "ballistic6.atmosphere", [](ui_prop &r, int v) { r.ballistic[6].atmosphere = v; }, 0, false},
+        {"", "ballistic6.humidity", [](ui_prop &r, int v) { r.ballistic[6].humidity = v; }, 55, false},
+        {"", "ballistic6.base_h", [](ui_prop &r, int v) { r.ballistic[6].base_h = v; }, 70, false},
+        {"", "ballistic6.zero_dis", [](ui_prop &r, int v) { r.ballistic[6].zero_dis = v; }, 150, false},
+        {"", "ballistic6.bullet", [](ui_prop &r, int v) { r.ballistic[6].bullet = v; }, 1234, false},
+        {"", "ballistic6.bullet_unit", [](ui_prop &r, int v) { r.ballistic[6].bullet_unit = v; }, 1, false},
+        {"", "ballistic6.slope", [](ui_prop &r, int v) { r.ballistic[6].slope = v; }, 1, false},
+        {"", "ballistic6.drop_section", [](ui_prop &r, int v) { r.ballistic[6].drop_section = v; }, 2, false},
+        {"", "ballistic6.drop_unit", [](ui_prop &r, int v) { r.ballistic[6].drop_unit = v; }, 1, false},
+        {"", "ballistic6.drop_color", [](ui_prop &r, int v) { r.ballistic[6].drop_color = v; }, 2, false},
+    };
+    for (StoredKeyCase c : profile_keys) {
+        c.name = c.key;
+        cases.push_back(c);
+    }
+    for (StoredKeyCase &c : cases)
+        for (char &ch : c.name)
+            if (ch == '.') ch = '_';
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoredKey, ::testing::ValuesIn(stored_key_cases()),
+                         [](const auto &case_info) { return case_info.param.name; });
+
+// ---- the factory reset, field by field ----
+
+class FactoryReset : public Settings, public ::testing::WithParamInterface<GlobalField> {};
+
+TEST_P(FactoryReset, WritesTheFactoryValueOrLeavesTheKeptKeyAlone)
+{
+    const GlobalField &g = GetParam();
+    for (const GlobalField &each : GLOBAL_FIELDS) UI_REG->*each.field = each.other;
+    save();
+    ASSERT_EQ(app_conf_set_paras("image.zoom", 40), 0);  // the one key the whole-record save leaves out
+    ASSERT_EQ(standin_conf_value(g.key), g.other);
+
+    capture_output([] { ui_device_paras_reset(); });
+    EXPECT_EQ(standin_conf_value(g.key), g.factory == KEPT ? g.other : g.factory);
+    clear_record();
+    load();
+    EXPECT_EQ(int(UI_REG->*g.field), g.factory == KEPT ? g.other : g.factory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FactoryReset, ::testing::ValuesIn(GLOBAL_FIELDS), [](const auto &case_info) {
+    std::string name = case_info.param.key;
+    for (char &ch : name)
+        if (ch == '.') ch = '_';
+    return name;
+});
 
 // ---- a settings file edited by hand ----
 

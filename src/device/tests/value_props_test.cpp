@@ -49,13 +49,28 @@ INSTANTIATE_TEST_SUITE_P(
            VALUE_MODE_WRAP, 2147483600 + 4)),
     [](const auto &case_info) { return std::string(case_info.param.name); });
 
-TEST(ValueProperty, ResetsToItsDefaultAndIgnoresNull)
+TEST(ValueProperty, ResetsToItsDefault)
 {
     int_value_prop prop = ui_v_oled_brightness;
     prop.current = 9;
     int_value_prop_reset_to_default(&prop);
     EXPECT_EQ(prop.current, 5);
+    EXPECT_EQ(prop.max, 10);
+    EXPECT_EQ(prop.min, 1);
+}
+
+// A null property is a caller's slip: each function returns without touching any property (a
+// missing guard crashes the test).
+TEST(ValueProperty, ANullPropertyIsIgnored)
+{
+    const int_value_prop palette = ui_v_image_palette;
+    const int_value_prop brightness = ui_v_oled_brightness;
     int_value_prop_value_change(nullptr, 1, VALUE_STEP_UP, VALUE_MODE_WRAP);
+    int_value_prop_value_change(nullptr, 1, VALUE_STEP_DOWN, VALUE_MODE_CLAMP);
+    int_value_prop_reset_to_default(nullptr);
+    float_value_prop_value_change(nullptr, 1.0f, VALUE_STEP_UP, VALUE_MODE_WRAP);
+    EXPECT_EQ(ui_v_image_palette.current, palette.current);
+    EXPECT_EQ(ui_v_oled_brightness.current, brightness.current);
 }
 
 TEST(ValueProperty, FloatsWrapUpByTheRemainder)

@@ -34,6 +34,8 @@ struct CallCase {
     void (*setup)() = nullptr;
 };
 
+void PrintTo(const CallCase &c, std::ostream *os) { *os << c.name; }
+
 class Call : public Device, public ::testing::WithParamInterface<CallCase> {};
 
 TEST_P(Call, SendsTheEncodingAndAnswers)
@@ -146,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "app_av_out_state_set"},
         CallCase{"WifiSwitch", [] { return wifi_switch_state_set(1); }, 0, {"app_wifi_switch_state_set(1) = 0"}},
         CallCase{"Microphone", [] { return mic_switch_state_set(1); }, 0, {"app_audio_en(1) = 0"}},
-        CallCase{"PowerOffGivesTheByte", [] { return device_power_off(); }, 1, {"app_device_power_off() = 1"}, "", "app_device_power_off"}),
+        CallCase{"PowerOffGivesTheByte", [] { return device_power_off(); }, 1, {"app_device_power_off() = 1"}, "", "app_device_power_off"},
+        CallCase{"BatteryPresent", [] { return get_battery_present_state(); }, 1, {"app_get_battery_present_state() = 1"}},
+        CallCase{"BatteryAbsent", [] { return get_battery_present_state(); }, 0, {"app_get_battery_present_state() = 0"}, "", nullptr,
+                 [] { standin_set_battery({80, 0, 1, 0}); }},
+        CallCase{"BatteryPresenceUnknownPassesThrough", [] { return get_battery_present_state(); }, 7,
+                 {"app_get_battery_present_state() = 7"}, "", nullptr, [] { standin_set_battery({80, 0, 1, 7}); }}),
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,6 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"RecoilArmGivesTheByte", [] { return recoil_video_state_set(1); }, 1, {"app_recoil_recording_enable(1) = 1"}, "",
                  "app_recoil_recording_enable"},
         CallCase{"RecoilStart", [] { return recoil_video_start(); }, 0, {"app_recoil_recording_start() = 0"}},
+        CallCase{"RecoilStop", [] { return recoil_video_stop(); }, 0, {"app_recoil_recording_stop() = 0"}},
+        CallCase{"RecoilStopGivesTheByte", [] { return recoil_video_stop(); }, 1, {"app_recoil_recording_stop() = 1"}, "",
+                 "app_recoil_recording_stop"},
+        // The six fields come back in the order year, month, day, hour, minute, second.
+        CallCase{"DateTimeRead",
+                 [] {
+                     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = -1;
+                     const int result = date_time_get(&year, &month, &day, &hour, &minute, &second);
+                     const bool in_order = year == 2031 && month == 7 && day == 14 && hour == 9 && minute == 41 && second >= 27;
+                     return in_order ? result : -99;
+                 },
+                 0, {"app_date_time_get() = 0"}, "", nullptr, [] { standin_set_date_time({2031, 7, 14, 9, 41, 27}); }},
+        CallCase{"DateTimeReadFails", [] { int y, mo, d, h, mi, s; return date_time_get(&y, &mo, &d, &h, &mi, &s); }, -1,
+                 {"app_date_time_get() = 1"}, "app_date_time_get fail", "app_date_time_get"},
         CallCase{"DateTimeRefused", [] { return date_time_set(2024, 13, 1, 0, 0, 0); }, -1, {"app_date_time_set(2024, 13, 1, 0, 0, 0) = 1"},
                  "app_date_time_set fail"},
         CallCase{"CompassFails", [] { int azimuth, spare; float pitch, roll; return compass_angle_get(&azimuth, &pitch, &roll, &spare); }, -1, {"app_compass_angle_get() = 1"},
@@ -171,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "app_compass_recoil_get fail", "app_compass_recoil_get"},
         CallCase{"MagnetCalibrationFails", [] { return compass_magnet_cali(); }, -1, {"app_compass_magnet_cali() = 1"},
                  "app_compass_magnet_cali fail", "app_compass_magnet_cali"},
+        CallCase{"AccelerationCalibration", [] { return compass_acceleration_cali(); }, 0, {"app_compass_acceleration_cali() = 0"}},
+        CallCase{"AccelerationCalibrationFails", [] { return compass_acceleration_cali(); }, -1, {"app_compass_acceleration_cali() = 1"},
+                 "app_compass_acceleration_cali fail", "app_compass_acceleration_cali"},
         CallCase{"UiVersion", [] { return ui_version_set("U1.0.10"); }, 0, {"app_ui_version_set(\"U1.0.10\") = 0"}},
         CallCase{"UiVersionFails", [] { return ui_version_set("U1.0.10"); }, -1, {"app_ui_version_set(\"U1.0.10\") = 1"},
                  "app_ui_version_set fail", "app_ui_version_set"},
