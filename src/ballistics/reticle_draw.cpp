@@ -64,19 +64,14 @@ int64_t waste(const lv_area_t &a, const lv_area_t &b)
 // toolkit's later layout pass finds nothing to move (a move then would invalidate it on its own).
 void set_geometry(lv_obj_t *obj, int32_t left, int32_t top, int32_t w, int32_t h)
 {
-    bool changed = false;
-    if (lv_obj_get_style_width(obj, 0) != w || lv_obj_get_style_height(obj, 0) != h) {
+    const bool resized = lv_obj_get_style_width(obj, 0) != w || lv_obj_get_style_height(obj, 0) != h;
+    const bool moved = lv_obj_get_style_x(obj, 0) != left || lv_obj_get_style_y(obj, 0) != top;
+    if (resized) {
         lv_obj_set_size(obj, static_cast<lv_coord_t>(w), static_cast<lv_coord_t>(h));
-        changed = true;
-    }
-    if (lv_obj_get_style_x(obj, 0) != left || lv_obj_get_style_y(obj, 0) != top) {
-        lv_obj_set_pos(obj, static_cast<lv_coord_t>(left), static_cast<lv_coord_t>(top));
-        changed = true;
-    }
-    if (changed) {
         lv_obj_refr_size(obj);
-        lv_obj_refr_pos(obj);
     }
+    if (moved) lv_obj_set_pos(obj, static_cast<lv_coord_t>(left), static_cast<lv_coord_t>(top));
+    if (resized || moved) lv_obj_refr_pos(obj);
 }
 
 }  // namespace
