@@ -145,7 +145,7 @@ struct reticle_pool {
         shown.clear();
     }
 
-    /** Hides every pooled object and starts a new drawing. */
+    /** Hides every pooled object: the drawing is emptied, its objects stay pooled. */
     void hide_all()
     {
         for (lv_obj_t *obj : lines)
