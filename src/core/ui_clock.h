@@ -3,6 +3,7 @@
 // time moves only when a test (or the thread that drives the clock) advances it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 /** Monotonic time in microseconds (CLOCK_MONOTONIC, or virtual time). Any thread. */
@@ -15,6 +16,14 @@ uint64_t ui_clock_now_ms();
  *  and returns at once; any other thread waits until the clock has been advanced past its
  *  deadline. */
 void ui_clock_sleep_us(uint64_t duration_us);
+
+/** Sleeps like ui_clock_sleep_us, but returns false as soon as `stop` reads true (true when the
+ *  whole duration passed). Whoever sets `stop` calls ui_clock_wake_sleepers() afterwards, so a
+ *  sleeper on either clock notices at once without the virtual clock having to move. */
+bool ui_clock_sleep_us_unless(uint64_t duration_us, const std::atomic<bool> &stop);
+
+/** Wakes every ui_clock_sleep_us_unless sleeper to look at its stop flag again. Any thread. */
+void ui_clock_wake_sleepers();
 
 /** Switches to virtual time starting at `start_us`; the calling thread becomes the one that
  *  drives the clock with its sleeps. For tests. */
