@@ -63,7 +63,7 @@ struct Lifecycle {
 
     std::atomic<bool> lrf_stop_requested{false};
     std::atomic<bool> lrf_timer_enabled{false};
-    std::thread::id lrf_ui_thread;  // written before lrf_ui_thread_ready is set
+    std::atomic<std::thread::id> lrf_ui_thread{};  // written before lrf_ui_thread_ready is set
     std::atomic<bool> lrf_ui_thread_ready{false};
     lv_timer_t *lrf_refresh_timer_id = nullptr;  // user-interface thread only
 };
@@ -92,7 +92,8 @@ using lifecycle_lock = std::unique_lock<std::mutex>;
 
 bool on_ui_thread()
 {
-    return g.lrf_ui_thread_ready.load(std::memory_order_acquire) && std::this_thread::get_id() == g.lrf_ui_thread;
+    return g.lrf_ui_thread_ready.load(std::memory_order_acquire) &&
+           std::this_thread::get_id() == g.lrf_ui_thread.load(std::memory_order_acquire);
 }
 
 bool worker_present_locked(const Worker &w)
@@ -436,7 +437,8 @@ bool lrf_worker_start_locked(bool continuous, int kind)
     Worker &w = continuous ? g.continuous : g.once;
     w.running.store(true, std::memory_order_release);
     try {
-        if (g_fail_next_create.exchange(false)) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        if (g_fail_next_create.exchange(false))
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         w.handle = std::thread(continuous ? continuous_distance_timeout : once_distance_timeout);
     } catch (const std::system_error &) {
         w.running.store(false, std::memory_order_release);
@@ -720,7 +722,7 @@ bool lrf_timer_init()
             return false;
         }
     }
-    g.lrf_ui_thread = std::this_thread::get_id();
+    g.lrf_ui_thread.store(std::this_thread::get_id(), std::memory_order_release);
     g.lrf_ui_thread_ready.store(true, std::memory_order_release);
     g.lrf_timer_enabled.store(false, std::memory_order_release);
     return true;

@@ -11,6 +11,7 @@
 #include "standin/standin_control.h"
 #include "testing/ui_test_env.h"
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -247,6 +248,72 @@ TEST_F(LrfTest, AReadingIsOnTheLabelWithinOneRefreshPeriod)
     }
     RecordProperty("worst_reading_to_label_ms", static_cast<int>(worst_ms));
     EXPECT_LE(worst_ms, 250u);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawn screen: the green frame around the laser-cursor point and a read-out beside it; with
+// SIGHT_SNAPSHOT_DIR set, each state is written there (over the scene) for a person to look at.
+void snapshot(const char *name)
+{
+    ui_test_refresh_now();
+    if (const char *dir = std::getenv("SIGHT_SNAPSHOT_DIR")) {
+        EXPECT_TRUE(standin_write_frame_png(std::string(dir) + "/" + name + ".png", true));
+    }
+}
+
+bool drawn_in(const std::vector<uint32_t> &frame, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((frame[static_cast<size_t>(y) * 1344 + static_cast<size_t>(x)] >> 24) != 0) return true;
+    return false;
+}
+
+TEST_F(LrfTest, TheScreenDrawsAGreenFrameAtTheCursorAndTheReadOutBesideIt)
+{
+    UI_REG->lrf_mode = 1;
+    UI_REG->lrf_x = 900;
+    UI_REG->lrf_y = 1079 - 400;
+    standin_set_lrf_distance_dm(3426);
+    switch_lrf_state();
+    ASSERT_TRUE(run_until([] { return label() == "343.0m"; }, 600));
+    ui_test_refresh_now();
+    const std::vector<uint32_t> frame = standin_frame_copy();
+    ASSERT_EQ(frame.size(), size_t{1344} * 1080);
+    EXPECT_EQ(frame[400u * 1344 + 888], 0xFF00EB37u);  // left border, 12 px left of the point
+    EXPECT_EQ(frame[389u * 1344 + 900], 0xFF00EB37u);  // top border
+    EXPECT_EQ(frame[400u * 1344 + 900] >> 24, 0u);      // the point itself stays clear
+    EXPECT_TRUE(drawn_in(frame, 922 + 26, 386, 922 + 170, 386 + 28));  // the distance text
+    snapshot("lrf-continuous-343m");
+
+    standin_set_lrf_distance_dm(804);
+    ASSERT_TRUE(run_until([] { return label() == "80.0m"; }, 600));
+    snapshot("lrf-continuous-80m");
+    switch_lrf_state();
+    ASSERT_TRUE(run_until([] { return visible(guider_ui.lrf_freeze_img); }, 600));
+    snapshot("lrf-continuous-frozen");
+    switch_lrf_state();
+    snapshot("lrf-closed");
+    ui_test_refresh_now();
+    const std::vector<uint32_t> closed = standin_frame_copy();
+    EXPECT_FALSE(drawn_in(closed, 876, 376, 922 + 170, 424));
+}
+
+TEST_F(LrfTest, SnapshotsOfASingleReadingNearTheEdges)
+{
+    if (std::getenv("SIGHT_SNAPSHOT_DIR") == nullptr) GTEST_SKIP() << "SIGHT_SNAPSHOT_DIR not set";
+    switch_lrf_state();
+    ASSERT_TRUE(run_until([] { return label() == "127.5m"; }, 600));
+    snapshot("lrf-single-127.5m-centre");
+    quit_lrf_dist_menu_async();
+    UI_REG->lrf_x = 1250;
+    UI_REG->lrf_y = 1079 - 6;
+    switch_lrf_state();
+    ASSERT_TRUE(run_until([] { return label() == "127.5m"; }, 600));
+    snapshot("lrf-single-top-right");
 }
 
 }  // namespace

@@ -198,7 +198,8 @@ TEST_F(LrfTest, AForcedQuitGivesUpAfterTenRetriesAndGivesTheHoldBack)
 TEST_F(LrfTest, AFailedWorkersResultNeverClosesTheNextScreen)
 {
     standin_script_result("app_lrf_module_init_ms", 1, 1);
-    ASSERT_TRUE(entry_opens());
+    switch_lrf_state();
+    ASSERT_TRUE(screen_shown());
     // The worker fails at once; nobody has looked at its result yet when it is joined.
     ASSERT_TRUE(wait_real([] { return !lrf_once_worker_running(); }));
     EXPECT_FALSE(whether_at_lrf_menu());
@@ -216,7 +217,8 @@ TEST_F(LrfTest, AWorkerThatCannotInitialiseTheModuleClosesTheScreen)
 {
     UI_REG->module_shutter_mode = 1;
     standin_script_result("app_lrf_module_init_ms", 1, 1);
-    ASSERT_TRUE(entry_opens());
+    switch_lrf_state();
+    ASSERT_TRUE(screen_shown());  // the worker may already have failed
     EXPECT_TRUE(run_until([] { return !screen_shown(); }, 600));
     EXPECT_FALSE(whether_at_lrf_menu());
     EXPECT_TRUE(entry_opens());  // nothing left behind
