@@ -388,6 +388,10 @@ bool reading_dropped()
 struct ExitGuard {
     ~ExitGuard()
     {
+        {
+            std::lock_guard lock(g.lrf_lifecycle_mutex);
+            if (!g.once.joinable && !g.continuous.joinable) return;  // the usual end: nothing to do
+        }
         g.lrf_stop_requested.store(true, std::memory_order_release);
         ui_clock_wake_sleepers();
         for (Worker *w : {&g.once, &g.continuous}) {
