@@ -290,3 +290,22 @@ TEST_F(LrfTest, ADeinitThatKeepsFailingKeepsTheQuitPendingAndTheWakeRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// The continuous worker waits 250 ms between readings; a stop must end that wait at once, without
+// the clock moving, or a quit would hold the user-interface thread for a whole period.
+TEST_F(LrfTest, AStopEndsTheContinuousWorkersWaitWithoutTimePassing)
+{
+    UI_REG->lrf_mode = 1;
+    switch_lrf_state();
+    ASSERT_TRUE(run_until([] { return lrf_ing_flag.load() == LRF_ING_CONTINUOUS; }));
+    settle();
+    ASSERT_EQ(ui_clock_sleeping_threads(), 1);
+    const uint64_t now_us = ui_clock_now_us();
+    abort_lrf_loop_menu();
+    EXPECT_TRUE(wait_real([] { return lrf_workers_running() == 0; }));
+    EXPECT_EQ(ui_clock_now_us(), now_us);
+}
+
+}  // namespace
