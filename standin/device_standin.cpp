@@ -287,6 +287,7 @@ void standin_reset()
     ui_vir_buff = frame_storage().data();
     standin_store_reset();
     standin_hardware_reset();
+    standin_lrf_reset();
 }
 
 void standin_set_idle(bool idle)

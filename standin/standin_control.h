@@ -107,6 +107,15 @@ standin_capture standin_get_capture();
 
 /** What the rangefinder measures, in decimetres (answered while the module is initialised). */
 void standin_set_lrf_distance_dm(int distance_dm);
+/** Readings (decimetres) the rangefinder answers in turn, one per read and whether or not the
+ *  module is initialised, before it goes back to the distance set above. Adds to the queue. */
+void standin_queue_lrf_readings_dm(const std::vector<int> &readings_dm);
+/** How long each call of rangefinder function `function` (app_lrf_module_init_ms,
+ *  app_lrf_module_power_set, app_lrf_module_deinit, app_lrf_distance_value_get) blocks its caller,
+ *  in stand-in milliseconds (default 0). */
+void standin_set_lrf_call_ms(const std::string &function, uint32_t duration_ms);
+/** Rangefinder readings answered since reset. */
+uint32_t standin_lrf_reads();
 /** Whether the rangefinder module is powered and initialised. */
 bool standin_lrf_ready();
 /** The hottest point the module reports, sensor pixels. */

@@ -663,6 +663,7 @@ uint8_t app_get_pn_or_sn_number(int which, char *buffer, int size)
 
 uint8_t app_lrf_module_init_ms(int timeout_ms)
 {
+    standin_lrf_call_delay(__func__);
     bool powered = false;
     {
         Hardware &h = hardware();
@@ -680,6 +681,7 @@ uint8_t app_lrf_module_init_ms(int timeout_ms)
 
 uint8_t app_lrf_module_power_set(int on)
 {
+    standin_lrf_call_delay(__func__);
     return answer_then(__func__, list({on}), [on](Hardware &h) {
         h.lrf_powered = on != 0;
         if (!h.lrf_powered) h.lrf_initialised = false;
@@ -688,17 +690,20 @@ uint8_t app_lrf_module_power_set(int on)
 
 uint8_t app_lrf_module_deinit(void)
 {
+    standin_lrf_call_delay(__func__);
     return answer_then(__func__, "", [](Hardware &h) { h.lrf_initialised = false; });
 }
 
 int app_lrf_distance_value_get(void)
 {
+    standin_lrf_call_delay(__func__);
     int distance_dm = 0;
     {
         Hardware &h = hardware();
         std::lock_guard lock(h.lock);
         distance_dm = h.lrf_powered && h.lrf_initialised ? h.lrf_distance_dm : 0;
     }
+    distance_dm = standin_lrf_reading(distance_dm);
     return standin_answer_int(__func__, "", distance_dm);
 }
 

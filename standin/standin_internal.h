@@ -24,6 +24,12 @@ int32_t standin_answer_int(const char *function, const std::string &args, int32_
 /** Back to the power-on state, per area (called by standin_reset). */
 void standin_store_reset();
 void standin_hardware_reset();
+void standin_lrf_reset();
+
+/** Blocks a rangefinder call for its scripted duration (standin_set_lrf_call_ms). */
+void standin_lrf_call_delay(const char *function);
+/** The next queued rangefinder reading, else `state_dm`; counts the read. */
+int standin_lrf_reading(int state_dm);
 
 struct phone_control_callbacks;
 /** Keeps the phone callbacks the user interface registered (the optional library). */

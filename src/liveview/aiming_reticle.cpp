@@ -15,14 +15,11 @@
 #include "core/overlay_owner.h"
 #include "device/device_wrappers.h"
 #include "device/ui_prop.h"
+#include "rangefinder/lrf_dist_menu.h"
 #include "screen/gui_guider.h"
 
 #include <algorithm>
 #include <cstdint>
-
-// placeholder: the rangefinder's cursor is built by a later change; its definition replaces this
-// weak one at link time.
-__attribute__((weak)) void gui_lrf_cursor_refresh_position() {}
 
 int32_t main_zoom_view_center_x = 320;
 int32_t main_zoom_view_center_y = 256;
