@@ -25,3 +25,4 @@ menu_node oled_brightness_menu = {};
 
 void quit_system_menu() {}
 void gui_zoom_val_update(int) {}
+void goto_system_menu() {}  // placeholder

@@ -30,3 +30,5 @@ extern int main_menu_select;
 /** Closes the system menu (back to the live view). */
 void quit_system_menu();
 void gui_zoom_val_update(int zoom_x10);
+/** Opens the system menu from the live view. */
+void goto_system_menu();

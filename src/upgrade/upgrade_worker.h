@@ -9,3 +9,6 @@ extern std::atomic<int> updating;
 /** Creates the 50 ms upgrade status timer; false when it cannot be created. */
 bool system_upgrade_ui_timer_init();
 void system_upgrade_ui_timer_deinit();
+
+/** The upgrade key: starts installing a package from the storage. User-interface thread. */
+void device_system_upgrade();
