@@ -72,13 +72,10 @@ void compass_layout_apply()
     for (const compass_row &row : COMPASS_LAYOUT) {
         lv_obj_t *obj = guider_ui.*row.widget;
         if (obj == nullptr) continue;
-        if (row.place) lv_obj_set_pos(obj, row.x, row.y);
-        if (row.resize) lv_obj_set_size(obj, row.w, row.h);
-        if (row.hide) lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-        if (row.centred_text) {
-            lv_obj_set_style_text_align(obj, LV_TEXT_ALIGN_CENTER, 0);
-            lv_obj_set_style_text_letter_space(obj, 0, 0);
-        }
+        if (row.place) live_view_obj_place(obj, row.x, row.y);
+        if (row.resize) live_view_obj_resize(obj, row.w, row.h);
+        if (row.hide) live_view_obj_set_visible(obj, false);
+        if (row.centred_text) live_view_label_centre_text(obj);
     }
 }
 
@@ -95,7 +92,9 @@ void compass_animation_init(lv_anim_t &anim, lv_obj_t *obj, lv_anim_exec_xcb_t s
 
 void compass_animate(lv_anim_t &anim, int32_t from, int32_t to)
 {
-    if (anim.var == nullptr || !lv_obj_is_valid(static_cast<lv_obj_t *>(anim.var))) return;
+    if (anim.var == nullptr) return;  // the screen's widgets are never deleted
+    // A ruler already where it belongs needs no steps (the roll step, from 0 to 0, always runs).
+    if (from == to && anim.exec_cb == anim_set_y && lv_anim_get(anim.var, anim.exec_cb) == nullptr) return;
     lv_anim_set_values(&anim, from, to);
     lv_anim_start(&anim);
 }
@@ -110,10 +109,9 @@ float compass_angle_bounded(float value, float limit)
 
 void label_set_angle(lv_obj_t *label, const char *format, double value)
 {
-    if (label == nullptr) return;
     char text[24];
     snprintf(text, sizeof text, format, value, multi_lang_text_match(TEXT_DEGREE));
-    lv_label_set_text(label, text);
+    live_view_label_set_text(label, text);
 }
 
 // ---- lazily built widgets ----
@@ -125,6 +123,9 @@ void lazy_widget_deleted(lv_event_t *event)
     if (deleted == g_lazy.watermark_logo_obj) g_lazy.watermark_logo_obj = nullptr;
 }
 
+// The delete callbacks clear a reference as its object goes, so a set reference names a live
+// object. The check against the whole tree (a walk over every widget) is kept off the refresh
+// tick's path and used only where a widget is rarely updated.
 bool lazy_valid(lv_obj_t *&obj)
 {
     if (obj != nullptr && !lv_obj_is_valid(obj)) obj = nullptr;
@@ -141,7 +142,7 @@ lv_obj_t *hint_parent()
 
 lv_obj_t *shutter_protection_hint_ensure()
 {
-    if (lazy_valid(g_lazy.shutter_protection_hint_label)) return g_lazy.shutter_protection_hint_label;
+    if (g_lazy.shutter_protection_hint_label != nullptr) return g_lazy.shutter_protection_hint_label;
     lv_obj_t *parent = hint_parent();
     if (parent == nullptr) return nullptr;
     lv_obj_t *label = lv_label_create(parent);
@@ -197,11 +198,9 @@ void gui_compass_angle_set_value(int heading_deg, float pitch_deg, float roll_de
     const float pitch = compass_angle_bounded(pitch_deg, PITCH_LIMIT_DEG);
     const float roll = compass_angle_bounded(roll_deg, ROLL_LIMIT_DEG);
 
-    if (guider_ui.compass_angle_heading_label != nullptr) {
-        char text[24];
-        snprintf(text, sizeof text, "%d %s", heading_deg, multi_lang_text_match(TEXT_DEGREE));
-        lv_label_set_text(guider_ui.compass_angle_heading_label, text);
-    }
+    char heading[24];
+    snprintf(heading, sizeof heading, "%d %s", heading_deg, multi_lang_text_match(TEXT_DEGREE));
+    live_view_label_set_text(guider_ui.compass_angle_heading_label, heading);
     label_set_angle(guider_ui.compass_angle_pitch_label, "%.1f %s", pitch);
     label_set_angle(guider_ui.compass_angle_roll_label, "%.1f %s", roll);
 
@@ -228,17 +227,17 @@ void gui_hotspot_track_cursor_move(int x, int y)
 void gui_shutter_protection_hint_set_visible(bool show)
 {
     if (!show) {
-        if (lazy_valid(g_lazy.shutter_protection_hint_label))
-            lv_obj_add_flag(g_lazy.shutter_protection_hint_label, LV_OBJ_FLAG_HIDDEN);
+        live_view_obj_set_visible(g_lazy.shutter_protection_hint_label, false);
         return;
     }
     lv_obj_t *label = shutter_protection_hint_ensure();
     if (label == nullptr) return;
-    lv_obj_set_pos(label, 262, 492);
-    lv_obj_set_size(label, 820, 96);
-    lv_obj_set_style_text_font(label, ui_font_i18n_24(), 0);
-    lv_label_set_text(label, multi_lang_text_match(TEXT_SHUTTER_PROTECTION));
-    lv_obj_clear_flag(label, LV_OBJ_FLAG_HIDDEN);
+    live_view_obj_place(label, 262, 492);
+    live_view_obj_resize(label, 820, 96);
+    if (lv_obj_get_style_text_font(label, LV_PART_MAIN) != ui_font_i18n_24())
+        lv_obj_set_style_text_font(label, ui_font_i18n_24(), 0);
+    live_view_label_set_text(label, multi_lang_text_match(TEXT_SHUTTER_PROTECTION));
+    live_view_obj_set_visible(label, true);
     lv_obj_move_foreground(label);
 }
 
@@ -276,10 +275,9 @@ void gui_recording_cont_set_visible(bool show) { live_view_obj_set_visible(guide
 
 void gui_recording_time_update(int minutes, int seconds)
 {
-    if (guider_ui.recording_time_label == nullptr) return;
     char text[24];
     snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-    lv_label_set_text(guider_ui.recording_time_label, text);
+    live_view_label_set_text(guider_ui.recording_time_label, text);
 }
 
 void gui_photo_successs_set_visible(bool show)

@@ -44,11 +44,6 @@ struct Ticks {
 };
 Ticks g_ticks;
 
-void set_text(lv_obj_t *label, const char *text)
-{
-    if (label != nullptr) lv_label_set_text(label, text);
-}
-
 date_time_fields default_date_time()
 {
     return {0, ui_v_time_min.current, ui_v_time_hour.current, ui_v_time_day.current, ui_v_time_month.current,
@@ -101,7 +96,7 @@ void gui_state_bar_zoom_val_update(int zoom_x10)
         snprintf(text, sizeof text, "%uX", v / 100);
     else
         snprintf(text, sizeof text, "%u.%uX", v / 100, (v / 10) % 10);
-    set_text(guider_ui.state_bar_zoom_label, text);
+    live_view_label_set_text(guider_ui.state_bar_zoom_label, text);
 }
 
 void gui_state_bar_time_update(int hour, int minute)
@@ -115,15 +110,15 @@ void gui_state_bar_time_update(int hour, int minute)
         if (shown == 0) shown = 12;
         snprintf(text, sizeof text, "%02d:%02d %s", shown, minute, half);
     }
-    set_text(guider_ui.state_bar_time_label, text);
-    set_text(guider_ui.general_menu_time_value_label, text);
+    live_view_label_set_text(guider_ui.state_bar_time_label, text);
+    live_view_label_set_text(guider_ui.general_menu_time_value_label, text);
 }
 
 void gui_state_bar_date_update(int year, int month, int day)
 {
     char text[32];
     snprintf(text, sizeof text, "%02d-%02d-%02d", day, month, year);
-    set_text(guider_ui.state_bar_date_label, text);
+    live_view_label_set_text(guider_ui.state_bar_date_label, text);
 }
 
 void gui_state_bar_time_init()
@@ -168,7 +163,7 @@ void gui_state_bar_battery_value_update(int charging, int level)
             break;
         }
     }
-    lv_img_set_src(guider_ui.state_bar_battery_img, picture);
+    if (lv_img_get_src(guider_ui.state_bar_battery_img) != picture) lv_img_set_src(guider_ui.state_bar_battery_img, picture);
 }
 
 void gui_state_bar_battery_init()
@@ -205,5 +200,5 @@ void gui_menu_state_bar_set_visible(bool show) { live_view_obj_set_visible(guide
 
 void gui_menu_state_bar_zoom_val_update(const char *text)
 {
-    set_text(guider_ui.menu_state_bar_title_label, text != nullptr && text[0] != '\0' ? text : " ");
+    live_view_label_set_text(guider_ui.menu_state_bar_title_label, text != nullptr && text[0] != '\0' ? text : " ");
 }
