@@ -1,4 +1,4 @@
 // The zeroing aim-point page.
 #include "zeroing_axis.h"
 
-bool zeroing_axis_page_active() { return false; }  // placeholder
+bool zeroing_axis_page_active() { return false; }  // placeholder: the page is built by a later change

@@ -236,8 +236,6 @@ void overlay_refresh_run_pending()
     start_menu_overlay_refresh_processing = 0;
 }
 
-void request_reasons(uint32_t bits) { start_menu_overlay_refresh_pending_reasons.fetch_or(bits, std::memory_order_release); }
-
 }  // namespace
 
 // ---- keys ----
@@ -289,6 +287,8 @@ void start_menu_key_lock_icon_set_visible(bool show)
         lv_obj_add_flag(layer, LV_OBJ_FLAG_HIDDEN);
     }
 }
+
+lv_obj_t *start_menu_key_lock_icon_obj() { return g_lock.key_lock_icon_layer; }
 
 void take_one_picture()
 {
@@ -363,15 +363,20 @@ void start_menu_refresh_state_reset()
 
 // ---- pending overlay-refresh reasons ----
 
-void start_menu_request_overlay_refresh() { request_reasons(OVERLAY_REFRESH_GENERIC); }
+void start_menu_overlay_refresh_request(uint32_t reason_bits)
+{
+    start_menu_overlay_refresh_pending_reasons.fetch_or(reason_bits, std::memory_order_release);
+}
+
+void start_menu_request_overlay_refresh() { start_menu_overlay_refresh_request(OVERLAY_REFRESH_GENERIC); }
 
 void start_menu_request_overlay_refresh_reason(unsigned reason)
 {
-    request_reasons(reason < REASON_BITS ? 1u << reason : OVERLAY_REFRESH_GENERIC);
+    start_menu_overlay_refresh_request(reason < REASON_BITS ? 1u << reason : OVERLAY_REFRESH_GENERIC);
 }
 
-void gui_update_aiming_reticle_style() { request_reasons(OVERLAY_REFRESH_RETICLE_STYLE); }
-void gui_update_aiming_reticle_color() { request_reasons(OVERLAY_REFRESH_RETICLE_COLOR); }
+void gui_update_aiming_reticle_style() { start_menu_overlay_refresh_request(OVERLAY_REFRESH_RETICLE_STYLE); }
+void gui_update_aiming_reticle_color() { start_menu_overlay_refresh_request(OVERLAY_REFRESH_RETICLE_COLOR); }
 
 void start_menu_overlay_refresh_process_pending()
 {

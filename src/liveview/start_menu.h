@@ -31,6 +31,9 @@ extern std::atomic<uint32_t> start_menu_overlay_refresh_pending_reasons;
 /** 1 while the pending-reason loop runs (guards against re-entry from the drawing's callees). */
 extern uint8_t start_menu_overlay_refresh_processing;
 
+/** Adds `reason_bits` (OVERLAY_REFRESH_* values) to the pending reasons; the next refresh tick
+ *  redraws the aiming reticle once for all of them. Any thread. */
+void start_menu_overlay_refresh_request(uint32_t reason_bits);
 /** Sets OVERLAY_REFRESH_GENERIC. */
 void start_menu_request_overlay_refresh();
 /** Sets bit `reason` when it is below 9, else OVERLAY_REFRESH_GENERIC. */
@@ -52,6 +55,8 @@ void start_menu_state_flow(int key);
 
 /** Shows the padlock (built on first use, raised to the front) or hides it. */
 void start_menu_key_lock_icon_set_visible(bool show);
+/** The padlock container, or null while it has not been built; the overlay order raises it. */
+lv_obj_t *start_menu_key_lock_icon_obj();
 /** The photo key: refused while the low-battery shutdown countdown is at 5 s or less. */
 void take_one_picture();
 /** The record key outside the rangefinder screen: stops a running recording, else starts one
@@ -93,6 +98,8 @@ void gui_hotspot_track_cursor_set_visible(bool show);
 void gui_hotspot_track_cursor_move(int x, int y);
 /** Shows the shutter-protection hint on the top layer (built on first use) or hides it. */
 void gui_shutter_protection_hint_set_visible(bool show);
+/** The shutter-protection hint, or null while it has not been built; the overlay order raises it. */
+lv_obj_t *gui_shutter_protection_hint_obj();
 /** Places the watermark logo (built on first use) and shows it only when `show`, the watermark
  *  setting is on and no menu covers the live view. */
 void gui_watermark_logo_update(bool show);

@@ -241,6 +241,8 @@ void gui_shutter_protection_hint_set_visible(bool show)
     lv_obj_move_foreground(label);
 }
 
+lv_obj_t *gui_shutter_protection_hint_obj() { return g_lazy.shutter_protection_hint_label; }
+
 void gui_watermark_logo_update(bool show)
 {
     if (guider_ui.start_menu_cont != nullptr) {

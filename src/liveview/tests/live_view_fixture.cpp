@@ -66,26 +66,6 @@ bool LiveView::shown(const lv_obj_t *obj) { return obj != nullptr && !lv_obj_has
 
 std::string LiveView::text_of(const lv_obj_t *label) { return label != nullptr ? lv_label_get_text(label) : ""; }
 
-lv_obj_t *LiveView::padlock()
-{
-    lv_obj_t *layer = guider_ui.start_menu_cont;
-    lv_obj_update_layout(layer);
-    for (uint32_t i = 0; i < lv_obj_get_child_cnt(layer); ++i) {
-        lv_obj_t *child = lv_obj_get_child(layer, static_cast<int32_t>(i));
-        if (lv_obj_get_x(child) == 652 && lv_obj_get_y(child) == 64 && lv_obj_get_width(child) == 40 &&
-            lv_obj_get_child_cnt(child) == 3)
-            return child;
-    }
-    return nullptr;
-}
+lv_obj_t *LiveView::padlock() { return start_menu_key_lock_icon_obj(); }
 
-lv_obj_t *LiveView::shutter_hint()
-{
-    lv_obj_t *top = lv_layer_top();
-    lv_obj_update_layout(top);  // a label in dot mode shows its real text once it has its size
-    for (uint32_t i = 0; i < lv_obj_get_child_cnt(top); ++i) {
-        lv_obj_t *child = lv_obj_get_child(top, static_cast<int32_t>(i));
-        if (lv_obj_check_type(child, &lv_label_class) && text_of(child) == multi_lang_text_match(109)) return child;
-    }
-    return nullptr;
-}
+lv_obj_t *LiveView::shutter_hint() { return gui_shutter_protection_hint_obj(); }

@@ -26,8 +26,7 @@ protected:
     static int device_calls(const std::string &prefix);
     static bool shown(const lv_obj_t *obj);
     static std::string text_of(const lv_obj_t *label);
-    /** The padlock container, if built. */
+    /** The padlock container and the shutter-protection hint, null until built. */
     static lv_obj_t *padlock();
-    /** The shutter-protection hint label, if built. */
     static lv_obj_t *shutter_hint();
 };

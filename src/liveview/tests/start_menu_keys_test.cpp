@@ -54,6 +54,11 @@ TEST_F(LiveView, ThePadlockIsRebuiltAfterTheToolkitDeletedIt)
     start_menu.state_flow(UI_KEY_NEXT);
     ASSERT_NE(padlock(), nullptr);
     EXPECT_TRUE(shown(padlock()));
+    lv_obj_update_layout(guider_ui.start_menu_cont);
+    EXPECT_EQ(lv_obj_get_parent(padlock()), guider_ui.start_menu_cont);
+    EXPECT_EQ(lv_obj_get_x(padlock()), 652);
+    EXPECT_EQ(lv_obj_get_y(padlock()), 64);
+    EXPECT_EQ(lv_obj_get_child_cnt(padlock()), 3u) << "shackle, body and keyhole";
     start_menu.state_flow(UI_KEY_LOCK);
 }
 

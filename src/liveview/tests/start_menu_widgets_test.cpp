@@ -74,7 +74,10 @@ TEST_F(LiveView, TheShutterHintIsRebuiltAfterTheToolkitDeletedIt)
     gui_shutter_protection_hint_set_visible(false);  // must not touch the deleted label
     gui_shutter_protection_hint_set_visible(true);
     EXPECT_TRUE(shown(shutter_hint()));
+    lv_obj_update_layout(lv_layer_top());
+    EXPECT_EQ(lv_obj_get_parent(shutter_hint()), lv_layer_top());
     EXPECT_EQ(lv_obj_get_width(shutter_hint()), 820);
+    EXPECT_EQ(text_of(shutter_hint()), "Shutter protection\nMove from bright light, press shutter");
 }
 
 struct ToastCase {
