@@ -1,5 +1,6 @@
 // The live view's 240 ms refresh tick over a steady scene (compass on, battery and clock
-// unchanged), with the rendering it causes, to set beside BM_FrameMemcpy of the same run.
+// unchanged), alone (argument 0) and with the rendering it causes (1), to set beside
+// BM_FrameMemcpy of the same run. The device calls it makes are the stand-in's, with its trace.
 #include "core/menu_node.h"
 #include "core/ui_clock.h"
 #include "device/settings_store.h"

@@ -29,6 +29,10 @@ constexpr int HOTSPOT_CURSOR_HALF = 22;
 
 struct Compass {
     bool animations_ready = false;
+    bool values_shown = false;  // the read-out shows the values below
+    int heading_deg = 0;
+    float pitch_deg = 0.0f;
+    float roll_deg = 0.0f;
     lv_anim_t pitch_anim_1{};
     lv_anim_t pitch_anim_2{};
     lv_anim_t roll_anim{};
@@ -182,6 +186,7 @@ void compass_angle_init()
     compass_animation_init(g_compass.pitch_anim_2, guider_ui.compass_angle_pitch_ruler_lower_img, anim_set_y);
     compass_animation_init(g_compass.roll_anim, guider_ui.compass_angle_roll_label, anim_raise);
     g_compass.animations_ready = true;
+    g_compass.values_shown = false;
     compass_layout_apply();
 }
 
@@ -194,9 +199,17 @@ void gui_compass_angle_set_visible(bool show)
 void gui_compass_angle_set_value(int heading_deg, float pitch_deg, float roll_deg)
 {
     if (!g_compass.animations_ready) compass_angle_init();
-    compass_layout_apply();
     const float pitch = compass_angle_bounded(pitch_deg, PITCH_LIMIT_DEG);
     const float roll = compass_angle_bounded(roll_deg, ROLL_LIMIT_DEG);
+    // A steady sight reports the same angles tick after tick; the read-out already shows them.
+    if (g_compass.values_shown && heading_deg == g_compass.heading_deg && pitch == g_compass.pitch_deg &&
+        roll == g_compass.roll_deg)
+        return;
+    g_compass.values_shown = true;
+    g_compass.heading_deg = heading_deg;
+    g_compass.pitch_deg = pitch;
+    g_compass.roll_deg = roll;
+    compass_layout_apply();
 
     char heading[24];
     snprintf(heading, sizeof heading, "%d %s", heading_deg, multi_lang_text_match(TEXT_DEGREE));
