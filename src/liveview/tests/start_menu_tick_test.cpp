@@ -2,9 +2,12 @@
 // poll's pace, the hot-spot cursor's divider and the compass read-out's guard against bad values.
 #include "live_view_fixture.h"
 
+#include "core/distance_point.h"
+#include "core/overlay_owner.h"
 #include "core/ui_clock.h"
 #include "device/ui_prop.h"
 #include "liveview/hotspot_pause.h"
+#include "liveview/smart_ballistics.h"
 #include "liveview/start_menu.h"
 #include "screen/gui_guider.h"
 #include "standin/standin_control.h"
@@ -217,5 +220,38 @@ TEST_F(LiveView, ACompassReadoutWithoutTheSettingReadsNothing)
     start_menu_refresh_on_timer(nullptr);
     EXPECT_EQ(device_calls("app_compass_angle_get"), 0);
 }
+
+}  // namespace
+
+namespace {
+
+struct InactiveCase {
+    const char *name;
+    int calculator_on;
+    int distance_m;
+    int32_t owner;
+};
+
+class SmartBallisticsInactive : public LiveView, public ::testing::WithParamInterface<InactiveCase> {};
+
+TEST_P(SmartBallisticsInactive, ForgetsWhatWasDrawnSoTheNextActiveTickRedraws)
+{
+    const InactiveCase &c = GetParam();
+    UI_REG->smart_ballistics_on = c.calculator_on;
+    smart_ballistics = {c.distance_m, 320, 256};
+    ui_overlay_owner_set(c.owner);
+    smart_ballistics_rendered_result = 1;
+    start_menu_refresh_on_timer(nullptr);
+    EXPECT_EQ(smart_ballistics_rendered_result, 0);
+    ui_overlay_owner_set(UI_OVERLAY_OWNER_MAIN);
+    UI_REG->smart_ballistics_on = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, SmartBallisticsInactive,
+    ::testing::Values(InactiveCase{"CalculatorOff", 0, 150, UI_OVERLAY_OWNER_MAIN},
+                      InactiveCase{"NoDistance", 1, 0, UI_OVERLAY_OWNER_MAIN},
+                      InactiveCase{"ZeroingOwnsTheOverlay", 1, 150, UI_OVERLAY_OWNER_ZEROING_PREVIEW}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
