@@ -259,6 +259,9 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
 
 void run_headless(const SimConfig &config)
 {
+    const standin_date_time now = standin_get_date_time();
+    printf("simulator: the device's clock reads %04d-%02d-%02d %02d:%02d:%02d\n", now.year, now.month, now.day, now.hour,
+           now.minute, now.second);
     const key_script script = key_script_load(config.script);
     const standin_sim_settings settings = standin_sim_settings_get();
     std::string failure;
