@@ -61,7 +61,7 @@ TEST_F(StandIn, PlaysTimedKeysOnItsOwnThreadThroughTheRegisteredHandler)
     ASSERT_TRUE(standin_play_script_async(path));
     while (ui_clock_sleeping_threads() == 0) std::this_thread::yield();  // the script's first wait began
     const uint64_t start_ms = ui_clock_now_ms();
-    for (int step = 0; step < 60; ++step) ui_clock_sleep_us(5000);  // 300 ms of virtual time
+    for (int step = 0; step < 300; ++step) ui_clock_sleep_us(1000);  // 300 ms of virtual time, finely
     ASSERT_TRUE(standin_join_script());
     std::remove(path.c_str());
 
