@@ -76,10 +76,15 @@ bool standin_write_gauge_status()
     const std::filesystem::path path = standin_device_path(GAUGE_STATUS);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream file(path, std::ios::trunc);
+    // The user interface may read it at any moment: it sees the old text or the new, never half.
+    std::filesystem::path temporary = path;
+    temporary += ".new";
+    std::ofstream file(temporary, std::ios::trunc);
     file << status << '\n';
     file.close();
-    return !ec && file.good();
+    if (ec || !file.good()) return false;
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
 }
 
 void standin_remove_private_root() { g_private_root.remove(); }
