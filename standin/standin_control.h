@@ -47,6 +47,8 @@ standin_battery standin_get_battery();
 /** True when `function` names a device function whose result can be scripted (also the form
  *  "app_module_comm:<id>"); key scripts use it to refuse a misspelt name. */
 bool standin_device_function_known(const std::string &function);
+/** Every device function name standin_device_function_known accepts (module command ids aside). */
+std::vector<std::string> standin_device_functions();
 
 // ---- the key-value store ----
 // Signed 32-bit values under text keys, kept in a human-readable file ("key=value" lines). Every

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +230,16 @@ TEST_F(StandIn, StateCommandsSetWhatTheDeviceFunctionsReport)
         ASSERT_EQ(app_ui_ready_sem_post(), 0);
         ASSERT_TRUE(play_script(c.script));
         c.check();
+    }
+}
+
+TEST_F(StandIn, EveryFunctionAScriptMayFailIsOneTheLibraryHas)
+{
+    const std::vector<std::string> names = standin_device_functions();
+    EXPECT_GT(names.size(), 50u);
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name.c_str()), nullptr);
     }
 }
 
