@@ -380,6 +380,8 @@ standin_battery standin_get_battery()
     return d.battery;
 }
 
+std::vector<std::string> standin_device_functions() { return {std::begin(DEVICE_FUNCTIONS), std::end(DEVICE_FUNCTIONS)}; }
+
 bool standin_device_function_known(const std::string &function)
 {
     constexpr std::string_view MODULE_COMMAND = "app_module_comm:";
