@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 // The program's own root, when it is linked in; the stand-in then follows device_root_set() too.
 __attribute__((weak)) std::string device_root_get();
@@ -22,6 +23,7 @@ constexpr char UPDATE_DIRECTORY[] = "/mtp/socupdate";
 // first fixed path, and a child process inherits it.
 struct PrivateRoot {
     std::string path;
+    pid_t owner = 0;  // a forked child (a death test) shares the root but leaves it to its parent
 
     PrivateRoot()
     {
@@ -30,6 +32,7 @@ struct PrivateRoot {
         std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/sight-device-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) return;  // the program then uses the real root
         path = pattern;
+        owner = getpid();
         setenv("SIGHT_DEVICE_ROOT", path.c_str(), 1);
     }
     ~PrivateRoot() { remove(); }
@@ -38,7 +41,7 @@ struct PrivateRoot {
 
     void remove()
     {
-        if (path.empty()) return;
+        if (path.empty() || getpid() != owner) return;
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
         path.clear();
