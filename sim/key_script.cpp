@@ -238,7 +238,7 @@ constexpr Command COMMANDS[] = {
     {"date", kind::date, 2, 2, "date YYYY-MM-DD HH:MM[:SS]", parse_date},
     {"distance", kind::distance, 1, 1, "distance METRES", parse_distance},
     {"storage", kind::storage, 1, 2, "storage FREE_KB [TOTAL_KB]", parse_storage},
-    {"fail", kind::fail, 2, 3, "fail FUNCTION CALLS [RESULT]", parse_fail},
+    {"fail", kind::fail, 2, 3, "fail FUNCTION N [VALUE]", parse_fail},
 };
 
 const Command *find_command(const std::string &name)
