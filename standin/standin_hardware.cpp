@@ -27,7 +27,7 @@ struct HardwareState {
     int picture_frozen = 0;
     int hotspot_x = 320;
     int hotspot_y = 256;
-    int shutter_status = 0;
+    int shutter_status = STANDIN_SHUTTER_FREE;
 
     // picture-in-picture, OLED, AV output, radio, GPIO, power
     int pip_on = 0;
@@ -78,9 +78,37 @@ struct Hardware : HardwareState {
     std::mutex lock;  // guards the state
 };
 
+int64_t epoch_of(const standin_date_time &when)
+{
+    std::tm tm{};
+    tm.tm_year = when.year - 1900;
+    tm.tm_mon = when.month - 1;
+    tm.tm_mday = when.day;
+    tm.tm_hour = when.hour;
+    tm.tm_min = when.minute;
+    tm.tm_sec = when.second;
+    return static_cast<int64_t>(timegm(&tm));
+}
+
+// The clock at power-on: the simulator's chosen date, a fixed one headless (reproducible
+// snapshots), else the PC's.
+int64_t power_on_epoch_s()
+{
+    const standin_sim_settings settings = standin_sim_settings_get();
+    if (settings.date) return epoch_of(*settings.date);
+    if (settings.headless) return epoch_of(STANDIN_HEADLESS_DATE);
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 Hardware &hardware()
 {
-    static Hardware &instance = *new Hardware;  // outlives every thread that may still use it at exit
+    // Outlives every thread that may still use it at exit.
+    static Hardware &instance = *[] {
+        auto *h = new Hardware;
+        h->clock_base_epoch_s = power_on_epoch_s();
+        h->clock_base_us = standin_now_us();
+        return h;
+    }();
     return instance;
 }
 
@@ -172,10 +200,7 @@ void set_device_epoch_locked(Hardware &h, int64_t epoch_s)
 
 bool valid_date_time(int year, int month, int day, int hour, int minute, int second)
 {
-    static constexpr int DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1970 || year > 2099 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1]) return false;
-    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
-    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    return standin_date_time_valid({year, month, day, hour, minute, second});
 }
 
 // The answer of a module command: per command id when scripted so, else per function.
@@ -192,6 +217,15 @@ uint8_t module_answer(const module_comm_cmd &command, const std::string &args, u
 
 // ---------------------------------------------------------------------------------------------
 // Control and state shared with the optional library.
+
+bool standin_date_time_valid(const standin_date_time &when)
+{
+    const auto [year, month, day, hour, minute, second] = when;
+    static constexpr int DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || year > 2099 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1]) return false;
+    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
 
 void standin_hardware_reset()
 {
@@ -216,16 +250,8 @@ standin_sd_card standin_get_sd_card()
 
 void standin_set_date_time(const standin_date_time &when)
 {
-    std::tm tm{};
-    tm.tm_year = when.year - 1900;
-    tm.tm_mon = when.month - 1;
-    tm.tm_mday = when.day;
-    tm.tm_hour = when.hour;
-    tm.tm_min = when.minute;
-    tm.tm_sec = when.second;
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    set_device_epoch_locked(h, static_cast<int64_t>(timegm(&tm)));
+    const int64_t epoch_s = epoch_of(when);
+    with_hardware([&](Hardware &h) { set_device_epoch_locked(h, epoch_s); });
 }
 
 standin_date_time standin_get_date_time()
@@ -258,6 +284,11 @@ standin_capture standin_get_capture()
     return with_hardware([](Hardware &h) {
         return standin_capture{h.recording, recoil_running_locked(h), h.photos, h.recoil_videos};
     });
+}
+
+standin_compass standin_get_compass()
+{
+    return with_hardware([&](Hardware &h) { return h.compass; });
 }
 
 void standin_set_lrf_distance_dm(int distance_dm)
