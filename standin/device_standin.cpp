@@ -169,7 +169,6 @@ void serve_ui_call(Device &d)
 
 extern "C" {
 uint32_t *ui_vir_buff = frame_storage().data();
-void *ircmd_handle = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -140,6 +140,16 @@ void block_for_the_operation()
 // What `ircmd_handle` points at while the module's command handle exists.
 int g_ircmd_object = 0;
 
+}  // namespace
+
+// The module's command handle exists from the start, as the library's would once loaded: the
+// simulator never resets the stand-in, and tests take it away explicitly.
+extern "C" {
+void *ircmd_handle = &g_ircmd_object;
+}
+
+namespace {
+
 uint8_t answer(const char *function, const std::string &args, uint8_t normal)
 {
     return standin_answer(function, args, normal);
