@@ -20,8 +20,6 @@ namespace {
 constexpr int PALETTE_COUNT = 6;
 constexpr int FIRST_PALETTE_TEXT = 88;  // "White Hot"; the six names follow in palette order
 constexpr int BLACK_HOT_SCENE_COMMAND = 2;
-// The reticle's automatic colour follows the palette (pending reason bit 5).
-constexpr uint32_t REASON_RETICLE_COLOR = 1u << 5;
 
 void save_palette() { app_conf_set_paras("image.palette", UI_REG->image_palette); }
 
@@ -84,7 +82,8 @@ int start_menu_apply_palette(int palette, bool force)
     gui_state_bar_palette_set_visible(true);
     restart_label_timer();
     restart_save_timer();
-    start_menu_overlay_refresh_request(REASON_RETICLE_COLOR);
+    // The reticle's automatic colour follows the palette.
+    start_menu_overlay_refresh_request(OVERLAY_REFRESH_RETICLE_COLOR);
     return 0;
 }
 
