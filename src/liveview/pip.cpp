@@ -280,7 +280,7 @@ void start_menu_pip_center_sensor_with_drop(int *out_x, int *out_y, int zoom_x10
 
 int pip_refresh_center_with_drop(const impact_drop_data *drop)
 {
-    if (UI_REG->module_pip != 0 && pip_overlay_video_visible != 0) {
+    if ((UI_REG->module_pip != 0 || pip_runtime_enabled != 0) && pip_overlay_video_visible != 0) {
         int cx = 0;
         int cy = 0;
         start_menu_pip_center_sensor_with_drop(&cx, &cy, stored_pip_zoom(), drop);

@@ -4,6 +4,7 @@
 #include "pip_overlay.h"
 
 #include "overlay_raise.h"
+#include "pip.h"
 #include "smart_ballistics.h"
 #include "ballistics/ballistic_adapter.h"
 #include "ballistics/reticle_dynamic.h"
@@ -168,7 +169,10 @@ lv_obj_t *pip_overlay_layer_ensure()
 
 void pip_overlay_refresh_with_drop(const impact_drop_data *drop)
 {
-    if (pip_overlay_video_visible != 0 && UI_REG->module_pip != 0 && valid(guider_ui.start_menu_cont)) {
+    // The on transaction runs before its caller stores the mode, so an inset switched on now counts
+    // as configured: its marks appear with it, not at some later refresh.
+    const bool configured = UI_REG->module_pip != 0 || pip_runtime_enabled != 0;
+    if (pip_overlay_video_visible != 0 && configured && valid(guider_ui.start_menu_cont)) {
         if (UI_REG->smart_ballistics_on != 0) {
             pip_overlay_cross_set_visible(false);
             impact_drop_data solved{};
