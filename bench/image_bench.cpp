@@ -9,6 +9,7 @@
 #include "device/device_wrappers.h"
 #include "device/settings_store.h"
 #include "device/ui_prop.h"
+#include "liveview/main_zoom.h"
 #include "liveview/start_menu.h"
 #include "screen/tests/screen_fixture.h"
 #include "sim/picture.h"
@@ -88,5 +89,22 @@ void BM_ZoomKeyToFlushedFrame(benchmark::State &state)
     settle();
 }
 BENCHMARK(BM_ZoomKeyToFlushedFrame)->Unit(benchmark::kMicrosecond);
+
+// The zoom transaction alone (device command, labels, overlays re-placed, setting written), without
+// any rendering: what the key costs before the toolkit draws.
+void BM_ZoomTransactionOnly(benchmark::State &state)
+{
+    screen_test_rebuild();
+    ui_device_paras_init();
+    UI_REG->image_zoom = 10;
+    unsigned zoom = 20;
+    for (auto _ : state) {
+        start_menu_apply_main_zoom(zoom, false);
+        zoom = zoom == 20 ? 10 : 20;
+    }
+    start_menu_overlay_refresh_pending_reasons.store(0);
+    settle();
+}
+BENCHMARK(BM_ZoomTransactionOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
