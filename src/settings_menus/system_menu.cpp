@@ -5,6 +5,7 @@
 
 #include "function_menu.h"
 #include "general_menu.h"
+#include "scene_label.h"
 #include "system_menu_values.h"
 
 #include "aiming/zeroing_menu.h"
@@ -127,21 +128,59 @@ system_menu_state state;
 
 // ---- hooks named in the tables ----
 
-void system_menu_select_oled_brightness() { system_menu_select_item(2); }
-void system_menu_select_hd() { system_menu_select_item(3); }
-void system_menu_select_pip() { system_menu_select_item(4); }
-void system_menu_select_sharpness() { system_menu_select_item(5); }
-void system_menu_select_scene() { system_menu_select_item(6); }
+// Each item's value is shown again as it gains focus: other paths (the phone, the quick menu, the
+// live view's keys) may have changed it while the menu was closed.
+void system_menu_select_oled_brightness()
+{
+    system_menu_select_item(2);
+    gui_oled_brightness_val_update(UI_REG->oled_brightness);
+}
+void system_menu_select_hd()
+{
+    system_menu_select_item(3);
+    gui_hd_on_off_switch(UI_REG->module_ultra_clear);
+}
+void system_menu_select_pip()
+{
+    system_menu_select_item(4);
+    gui_pip_mode_update(UI_REG->module_pip);
+}
+void system_menu_select_sharpness()
+{
+    system_menu_select_item(5);
+    gui_sharpness_val_update(unsigned(UI_REG->image_sharpness));
+}
+void system_menu_select_scene()
+{
+    system_menu_select_item(6);
+    gui_scene_val_update(UI_REG->image_scene);
+}
 void system_menu_select_zeroing() { system_menu_select_item(8); }
-void system_menu_select_lrf() { system_menu_select_item(10); }
+void system_menu_select_lrf()
+{
+    system_menu_select_item(10);
+    gui_lrf_duration_update(UI_REG->lrf_mode);
+}
 void system_menu_select_zoom()
 {
     system_menu_select_item(11);
     gui_zoom_val_update(unsigned(UI_REG->module_pip != 0 ? UI_REG->image_pip_zoom : UI_REG->image_zoom));
 }
-void system_menu_select_hot_trak() { system_menu_select_item(12); }
-void system_menu_select_pre_video() { system_menu_select_item(13); }
-void system_menu_select_wifi() { system_menu_select_item(14); }
+void system_menu_select_hot_trak()
+{
+    system_menu_select_item(12);
+    gui_hot_track_on_off_switch(UI_REG->module_hotspot_track);
+}
+void system_menu_select_pre_video()
+{
+    system_menu_select_item(13);
+    gui_pre_video_on_off_switch(UI_REG->recoil_video);
+}
+void system_menu_select_wifi()
+{
+    system_menu_select_item(14);
+    gui_wifi_on_off_switch(UI_REG->wifi_on);
+}
 void system_menu_select_function_menu() { system_menu_select_item(16); }
 void system_menu_select_general_menu() { system_menu_select_item(17); }
 
@@ -744,11 +783,24 @@ void gui_system_menu_wifi_state_update(int view)
 void gui_system_menu_function_menu_state_update(int view) { item_view(11, view); }
 void gui_system_menu_general_menu_state_update(int view) { item_view(12, view); }
 
-void gui_pip_mode_update(int mode)
+const char *gui_pip_mode_text(int mode)
 {
     static constexpr const char *MODE_TEXT[] = {"OFF", "1", "2", "3"};
+    return MODE_TEXT[ui_pip_mode_normalize(mode)];
+}
+
+void gui_pip_mode_update(int mode)
+{
     system_menu_pip_runtime_ensure();
-    if (state.pip_label.obj != nullptr) lv_label_set_text_static(state.pip_label.obj, MODE_TEXT[ui_pip_mode_normalize(mode)]);
+    if (state.pip_label.obj != nullptr) lv_label_set_text_static(state.pip_label.obj, gui_pip_mode_text(mode));
+}
+
+void gui_pip_on_off_switch(int mode) { gui_pip_mode_update(mode); }
+
+void gui_hd_on_off_switch(int value)
+{
+    system_menu_hd_runtime_ensure();
+    system_menu_switch_show(state.hd_select_img.obj, value);
 }
 
 // ---- widgets the built tree lacks ----

@@ -137,3 +137,7 @@ void gui_zoom_val_update(unsigned zoom_x10);
 /** Writes the picture-in-picture mode text ("OFF", "1", "2", "3"; a mode outside 0..3 counts as
  *  off) on the PIP item's label, creating the label first if needed. User-interface thread. */
 void gui_pip_mode_update(int mode);
+/** The same text without touching a widget; the string is static. */
+const char *gui_pip_mode_text(int mode);
+/** Only calls gui_pip_mode_update. */
+void gui_pip_on_off_switch(int mode);

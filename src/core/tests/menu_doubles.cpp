@@ -62,13 +62,13 @@ menu_node function_menu = {}, general_menu = {}, wifi_menu = {}, audio_menu = {}
 
 // ---- leave operations ----
 bool quick_menu_is_active() { return doubles.quick_menu_active; }
-void quit_quick_menu()
+bool quit_quick_menu()
 {
     log("quit_quick_menu");
-    if (!doubles.refuse_quick_menu) {
-        doubles.quick_menu_active = false;
-        menu_item = &start_menu;
-    }
+    if (doubles.refuse_quick_menu) return false;
+    doubles.quick_menu_active = false;
+    menu_item = &start_menu;
+    return true;
 }
 bool quit_power_off_query_no()
 {
