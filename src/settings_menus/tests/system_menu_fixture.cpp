@@ -124,10 +124,12 @@ lv_obj_t *find_guide_arrow()
 
 lv_obj_t *find_hd_switch()
 {
-    // The only switch-sized image button without images of its own until its value is shown.
+    // The only switch-sized image button on the page that the built screen does not hold.
     return find_in(guider_ui.system_menu_page1_cont, [](lv_obj_t *o) {
         return lv_obj_check_type(o, &lv_imgbtn_class) && lv_obj_get_style_width(o, LV_PART_MAIN) == 94 &&
-               lv_imgbtn_get_src_middle(o, LV_IMGBTN_STATE_RELEASED) == nullptr;
+               o != guider_ui.system_menu_pip_switch_btn && o != guider_ui.system_menu_hot_track_switch_btn &&
+               o != guider_ui.system_menu_pre_video_switch_btn && o != guider_ui.system_menu_wifi_switch_btn &&
+               o != guider_ui.system_menu_audio_switch_btn;
     });
 }
 
