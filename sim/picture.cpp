@@ -68,13 +68,17 @@ rgb palette_rgb(int code, double t)
 // enhanced, 4 the strongest.
 double scene_contrast(int scene_value) { return scene_value == 4 ? 1.7 : scene_value == 2 ? 1.35 : 1.0; }
 
+// The module's brightness lifts or lowers the whole picture about its middle value 52 (level 3).
+double brightness_offset(int brightness_value) { return (brightness_value - 52) / 100.0; }
+
 // Colour lookup for the whole picture: heat byte to pixel.
-std::array<uint32_t, 256> colour_table(int palette_code, int scene_value)
+std::array<uint32_t, 256> colour_table(int palette_code, int scene_value, int brightness_value)
 {
     std::array<uint32_t, 256> table{};
     const double k = scene_contrast(scene_value);
+    const double lift = brightness_offset(brightness_value);
     for (int i = 0; i < 256; ++i) {
-        const double t = std::clamp(0.5 + (i / 255.0 - 0.5) * k, 0.0, 1.0);
+        const double t = std::clamp(0.5 + (i / 255.0 - 0.5) * k + lift, 0.0, 1.0);
         table[static_cast<size_t>(i)] = pack(palette_rgb(palette_code, t));
     }
     return table;
@@ -160,7 +164,7 @@ std::vector<uint32_t> sim_picture_render_heat(const std::vector<uint8_t> &heat, 
 {
     std::vector<uint32_t> out(static_cast<size_t>(W) * H);
     if (heat.size() < out.size()) return out;
-    const std::array<uint32_t, 256> colours = colour_table(p.palette_code, p.scene_value);
+    const std::array<uint32_t, 256> colours = colour_table(p.palette_code, p.scene_value, p.brightness_value);
     // The device takes the zoom centre in sensor pixels with rows counted from the top.
     const double zoom = std::max(1.0, static_cast<double>(p.zoom_factor));
     const magnifier m(p.zoom_centre_x * double(W) / SENSOR_W, p.zoom_centre_row * double(H) / SENSOR_H, 1.0 / zoom,

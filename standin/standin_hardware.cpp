@@ -437,6 +437,7 @@ uint8_t app_module_comm(module_comm_cmd *command)
         standin_picture_note_picture_freeze(h.picture_frozen != 0);
         break;
     case MODULE_CMD_SCENE: standin_picture_note_scene(command->value); break;
+    case MODULE_CMD_BRIGHTNESS: standin_picture_note_brightness(command->value); break;
     default: break;
     }
     return result;

@@ -71,6 +71,11 @@ void standin_picture_note_scene(int value)
     change([&](standin_picture &p) { p.scene_value = value; });
 }
 
+void standin_picture_note_brightness(int value)
+{
+    change([&](standin_picture &p) { p.brightness_value = value; });
+}
+
 void standin_picture_note_zoom(uint32_t packed_centre, float factor)
 {
     change([&](standin_picture &p) {

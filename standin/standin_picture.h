@@ -8,6 +8,7 @@
 struct standin_picture {
     int palette_code = 0;         // device palette code (0, 1, 4, 7, 3, 6 for the six palettes)
     int scene_value = 1;          // the module's scene value (1, 2 or 4 for scene commands 0..2)
+    int brightness_value = 52;    // the module's brightness value (32..72 for levels 1..5)
     float zoom_factor = 1.0f;     // main zoom
     int zoom_centre_x = 320;      // main zoom centre as the device takes it: sensor x,
     int zoom_centre_row = 256;    // and the row counted from the top
@@ -39,6 +40,7 @@ standin_picture standin_get_shown_picture();
 void standin_picture_reset();
 void standin_picture_note_palette(int code);
 void standin_picture_note_scene(int value);
+void standin_picture_note_brightness(int value);
 void standin_picture_note_zoom(uint32_t packed_centre, float factor);
 void standin_picture_note_video_freeze(int status);
 void standin_picture_note_picture_freeze(bool frozen);
