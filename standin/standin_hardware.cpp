@@ -21,6 +21,7 @@ struct HardwareState {
     // camera module and image pipeline
     int palette_code = 0;
     uint32_t zoom_centre = 0;
+    bool zoom_centre_set = false;
     float zoom_factor = 1.0f;
     int ultra_clear = 0;
     int video_frozen = 0;
@@ -409,6 +410,7 @@ int adv_coordinate_zoom_set(void *handle, uint32_t centre, float factor)
         Hardware &h = hardware();
         std::lock_guard lock(h.lock);
         h.zoom_centre = centre;
+        h.zoom_centre_set = true;
         h.zoom_factor = factor;
     }
     return result;
@@ -712,4 +714,19 @@ int64_t standin_device_epoch_s()
 void standin_set_device_epoch_s(int64_t epoch_s)
 {
     with_hardware([&](Hardware &h) { set_device_epoch_locked(h, epoch_s); });
+}
+
+// ---- the picture as last commanded ----
+
+standin_picture standin_get_picture()
+{
+    return with_hardware([](Hardware &h) {
+        return standin_picture{h.zoom_factor, int(h.zoom_centre & 0xffffu), int(h.zoom_centre >> 16), h.zoom_centre_set,
+                               h.picture_frozen};
+    });
+}
+
+void standin_picture_frozen_set(int frozen)
+{
+    with_hardware([frozen](Hardware &h) { h.picture_frozen = frozen; });
 }

@@ -69,3 +69,6 @@ void standin_start_script_thread(std::function<bool()> body);
 
 /** Keys the dispatcher has handed on since start, when the program counts them; -1 otherwise. */
 int64_t standin_keys_handled_by_ui();
+
+/** Records a freeze the optional library accepted (1 frozen, 0 live). */
+void standin_picture_frozen_set(int frozen);

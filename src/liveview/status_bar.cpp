@@ -10,3 +10,5 @@ void gui_state_bar_compass_update(int) {}
 void gui_state_bar_lrf_update(int) {}
 void gui_state_bar_hd_update(int) {}
 void gui_state_bar_zoom_val_update(int) {}
+void gui_menu_state_bar_set_visible(bool) {}
+void gui_menu_state_bar_zoom_val_update(const char *) {}
