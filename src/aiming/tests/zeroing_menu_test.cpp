@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,50 @@ TEST_F(ZeroingMenuTest, TheHomeKeyWalksOutOfAValueEditorToTheLiveView)
     ui_test_run_ms(400);
     EXPECT_TRUE(hidden(guider_ui.zeroing_menu_cont));
     EXPECT_TRUE(hidden(guider_ui.system_menu_cont));
+}
+
+// With SIGHT_SNAPSHOT_DIR set, writes the menu as the user sees it over the scene:
+// zeroing-open.png, zeroing-distance.png (editing), zeroing-zoom-2x.png and zeroing-auto-colour.png.
+TEST_F(ZeroingMenuTest, TheFrameShowsThePreviewAtTheScreenCentreAndTheFocusedRow)
+{
+    const auto snapshot = [](const char *name) {
+        ui_test_run_ms(400);
+        const std::vector<uint32_t> frame = screen_test_render();
+        if (const char *dir = std::getenv("SIGHT_SNAPSHOT_DIR")) {
+            EXPECT_TRUE(standin_write_frame_png(std::string(dir) + "/" + name + ".png", true));
+        }
+        return frame;
+    };
+    UI_REG->profile[0].color = 3;
+    open_menu();
+    std::vector<uint32_t> frame = snapshot("zeroing-open");
+    // The template is drawn about the aim point, which the 1x view puts where it lies on the overlay.
+    int drawn_near_point = 0;
+    for (int dy = -40; dy <= 40; ++dy)
+        for (int dx = -40; dx <= 40; ++dx)
+            if ((screen_test_pixel(frame, 630 + dx, 657 + dy) >> 24) != 0) ++drawn_near_point;
+    EXPECT_GT(drawn_near_point, 20);
+
+    edit_row(1);
+    press(UI_KEY_FAST_NEXT);
+    snapshot("zeroing-distance");
+    press(UI_KEY_ENTER);
+    for (int i = 0; i < 3; ++i) press(UI_KEY_NEXT);
+    press(UI_KEY_ENTER);
+    press(UI_KEY_NEXT);
+    frame = snapshot("zeroing-zoom-2x");
+    EXPECT_EQ(label_text(guider_ui.zeroing_menu_zoom_value_label), "3.6X");
+    // Magnified, the preview lands on the screen centre.
+    int drawn_near_centre = 0;
+    for (int dy = -40; dy <= 40; ++dy)
+        for (int dx = -40; dx <= 40; ++dx)
+            if ((screen_test_pixel(frame, 672 + dx, 540 + dy) >> 24) != 0) ++drawn_near_centre;
+    EXPECT_GT(drawn_near_centre, 20);
+    press(UI_KEY_ENTER);
+    press(UI_KEY_PREV);
+    press(UI_KEY_ENTER);
+    press(UI_KEY_PREV);  // 3 -> 7, automatic
+    snapshot("zeroing-auto-colour");
 }
 
 }  // namespace
