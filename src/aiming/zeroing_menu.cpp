@@ -111,6 +111,7 @@ struct zeroing_menu_state {
     bool closing = false;
     runtime_widget highlight_rect;
     lv_obj_t *highlight_slices[BAND_STRIPS] = {};
+    int focused_row = -1;
     bool freeze_toggle_has_tick = false;
     uint32_t freeze_toggle_last_tick = 0;
 };
@@ -630,8 +631,32 @@ void row_editing_view(int row, bool editing)
     if (row == 5) set_pressed(guider_ui.zeroing_menu_frozen_switch_btn, editing);
 }
 
+// Marks a row's whole strip (icon with its pulse, arrow, arrows box, value and band) as one area,
+// so the focus step repaints two areas instead of one per widget.
+void invalidate_row(int row)
+{
+    lv_obj_t *column = guider_ui.zeroing_menu_items_cont;
+    lv_obj_t *icon = widget(zeroing_rows[row].icon);
+    if (column == nullptr || icon == nullptr) return;
+    lv_area_t area;
+    lv_obj_get_coords(icon, &area);
+    const lv_coord_t centre_y = lv_coord_t((area.y1 + area.y2) / 2);
+    area.x1 = column->coords.x1;
+    area.x2 = column->coords.x2;
+    area.y1 = lv_coord_t(centre_y - BAND_HEIGHT / 2 - 8);
+    area.y2 = lv_coord_t(centre_y + BAND_HEIGHT / 2 + 8);
+    if (lv_obj_t *adjust = widget(zeroing_rows[row].adjust)) {
+        area.y1 = LV_MIN(area.y1, adjust->coords.y1);
+        area.y2 = LV_MAX(area.y2, adjust->coords.y2);
+    }
+    lv_obj_invalidate_area(column, &area);
+}
+
 void gui_zeroing_menu_nevigation_select(int row)
 {
+    if (state.focused_row >= 0 && state.focused_row != row) invalidate_row(state.focused_row);
+    invalidate_row(row);
+    state.focused_row = row;
     for (int i = 0; i < ROW_COUNT; ++i)
         if (i != row) row_view(i, false);
     gui_menu_state_bar_zoom_val_update(multi_lang_text_match(TITLE_TEXT_FIRST + row));
