@@ -479,6 +479,43 @@ TEST_F(ZeroingMenuTest, TheHomeKeyWalksOutOfAValueEditorToTheLiveView)
     EXPECT_TRUE(hidden(guider_ui.system_menu_cont));
 }
 
+// A shown label of the live view's layer with this text (the drop rows' distance labels).
+bool live_view_label_shown(lv_obj_t *root, const char *text)
+{
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(root); ++i) {
+        lv_obj_t *child = lv_obj_get_child(root, int32_t(i));
+        if (lv_obj_has_flag(child, LV_OBJ_FLAG_HIDDEN)) continue;
+        if (lv_obj_check_type(child, &lv_label_class) && std::string(lv_label_get_text(child)) == text) return true;
+        if (live_view_label_shown(child, text)) return true;
+    }
+    return false;
+}
+
+TEST_F(ZeroingMenuTest, TheLiveViewsDropRowsComeBackForTheNewZeroAfterTheMenus)
+{
+    UI_REG->smart_ballistics_on = 1;
+    smart_ballistics = {200, 300, 200};
+    start_menu_refresh_state_reset();
+    start_menu_refresh_on_timer(nullptr);
+    ASSERT_TRUE(live_view_label_shown(guider_ui.start_menu_cont, "100m"));
+
+    open_menu();
+    edit_row(1);
+    press(UI_KEY_FAST_NEXT);
+    press(UI_KEY_ENTER);
+    press(UI_KEY_BACK);
+    ASSERT_EQ(menu_item, &zeroing_menu);
+    for (int tick = 0; tick < 3; ++tick) start_menu_refresh_on_timer(nullptr);  // the tick runs under the menu
+    testing::internal::CaptureStdout();
+    quit_system_menu();
+    menu_item = &start_menu;
+    start_menu_refresh_on_timer(nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(live_view_label_shown(guider_ui.start_menu_cont, "100m"));
+    EXPECT_EQ(UI_REG->ballistic[0].zero_dis, 110);
+    smart_ballistics = {};
+}
+
 // With SIGHT_SNAPSHOT_DIR set, writes the menu as the user sees it over the scene:
 // zeroing-open.png, zeroing-distance.png (editing), zeroing-zoom-2x.png and zeroing-auto-colour.png.
 TEST_F(ZeroingMenuTest, TheFrameShowsThePreviewAtTheScreenCentreAndTheFocusedRow)
