@@ -85,7 +85,7 @@ TEST_F(SystemMenuTest, OpeningFocusesTheStoredItemOrTheFirstWhenItIsNotInTheRing
 
 TEST_F(SystemMenuTest, ARefusedSubmenuEntryChangesNothing)
 {
-    for (const int id : {8, 16, 17}) {
+    for (const int id : {16, 17}) {  // the zeroing menu opens; its refusals are its own tests
         SCOPED_TRACE("item " + std::to_string(id));
         open_at(id);
         run_ms(300);
