@@ -85,7 +85,9 @@ TEST_F(SystemMenuTest, OpeningFocusesTheStoredItemOrTheFirstWhenItIsNotInTheRing
 
 TEST_F(SystemMenuTest, ARefusedSubmenuEntryChangesNothing)
 {
-    for (const int id : {8, 16, 17}) {
+    // The zeroing menu still refuses; the two settings menus open (their refusals need a failing
+    // picture-in-picture suspension).
+    for (const int id : {8}) {
         SCOPED_TRACE("item " + std::to_string(id));
         open_at(id);
         run_ms(300);
