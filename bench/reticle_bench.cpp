@@ -119,14 +119,9 @@ lv_area_t drawn_bounds(lv_obj_t *layer)
     for (uint32_t i = 0; i < lv_obj_get_child_cnt(layer); ++i) {
         lv_obj_t *child = lv_obj_get_child(layer, static_cast<int32_t>(i));
         if (lv_obj_has_flag(child, LV_OBJ_FLAG_HIDDEN)) continue;
-        if (lv_obj_check_type(child, &lv_line_class)) {
-            const auto *line = reinterpret_cast<const lv_line_t *>(child);
-            for (uint16_t p = 0; p < line->point_num; ++p)
-                add(line->point_array[p].x - 2, line->point_array[p].y - 2, line->point_array[p].x + 2,
-                    line->point_array[p].y + 2);
-        } else {
-            add(child->coords.x1, child->coords.y1, child->coords.x2, child->coords.y2);
-        }
+        // Lines and labels span what they draw; their drawing margin covers a stroke's width.
+        const lv_coord_t margin = _lv_obj_get_ext_draw_size(child);
+        add(child->coords.x1 - margin, child->coords.y1 - margin, child->coords.x2 + margin, child->coords.y2 + margin);
     }
     box.x1 = std::max<lv_coord_t>(box.x1, 0);
     box.y1 = std::max<lv_coord_t>(box.y1, 0);

@@ -45,6 +45,35 @@ int cut_pieces(interval (&pieces)[RETICLE_AVOID_MAX_PIECES], int count, int32_t 
     return n;
 }
 
+int64_t area_px(const lv_area_t &a)
+{
+    return static_cast<int64_t>(a.x2 - a.x1 + 1) * static_cast<int64_t>(a.y2 - a.y1 + 1);
+}
+
+// Pixels a rectangle around both areas holds beyond the two areas themselves.
+int64_t waste(const lv_area_t &a, const lv_area_t &b)
+{
+    lv_area_t joined;
+    _lv_area_join(&joined, &a, &b);
+    lv_area_t common;
+    const int64_t overlap = _lv_area_intersect(&common, &a, &b) ? area_px(common) : 0;
+    return area_px(joined) - area_px(a) - area_px(b) + overlap;
+}
+
+// Places and sizes an object and applies it at once, so that a redraw can collect its area and the
+// toolkit's later layout pass finds nothing to move (a move then would invalidate it on its own).
+void set_geometry(lv_obj_t *obj, int32_t left, int32_t top, int32_t w, int32_t h)
+{
+    const bool resized = lv_obj_get_style_width(obj, 0) != w || lv_obj_get_style_height(obj, 0) != h;
+    const bool moved = lv_obj_get_style_x(obj, 0) != left || lv_obj_get_style_y(obj, 0) != top;
+    if (resized) {
+        lv_obj_set_size(obj, static_cast<lv_coord_t>(w), static_cast<lv_coord_t>(h));
+        lv_obj_refr_size(obj);
+    }
+    if (moved) lv_obj_set_pos(obj, static_cast<lv_coord_t>(left), static_cast<lv_coord_t>(top));
+    if (resized || moved) lv_obj_refr_pos(obj);
+}
+
 }  // namespace
 
 lv_coord_t reticle_round_px(double value)
@@ -179,21 +208,27 @@ lv_obj_t *reticle_line_create(lv_obj_t *layer)
 
 void reticle_line_show(lv_obj_t *line, lv_point_t (&points)[2], const reticle_stroke &stroke, const reticle_line &at)
 {
+    const int32_t x1 = clamp_i32(at.x1, -stroke.layer_w, 2 * stroke.layer_w);
+    const int32_t y1 = clamp_i32(at.y1, -stroke.layer_h, 2 * stroke.layer_h);
+    const int32_t x2 = clamp_i32(at.x2, -stroke.layer_w, 2 * stroke.layer_w);
+    const int32_t y2 = clamp_i32(at.y2, -stroke.layer_h, 2 * stroke.layer_h);
+    // The object spans its end points only; the toolkit draws the stroke up to half its width
+    // beyond them and gives a line the width as drawing margin, so nothing is cut.
+    const int32_t left = std::min(x1, x2);
+    const int32_t top = std::min(y1, y2);
+    set_geometry(line, left, top, std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+    points[0].x = static_cast<lv_coord_t>(x1 - left);
+    points[0].y = static_cast<lv_coord_t>(y1 - top);
+    points[1].x = static_cast<lv_coord_t>(x2 - left);
+    points[1].y = static_cast<lv_coord_t>(y2 - top);
+    lv_line_set_points(line, points, 2);
     // Style changes refresh the object and, for the width, its drawing margin: only set what
     // differs from the previous drawing.
-    if (lv_obj_get_style_width(line, 0) != stroke.layer_w || lv_obj_get_style_height(line, 0) != stroke.layer_h)
-        lv_obj_set_size(line, static_cast<lv_coord_t>(stroke.layer_w), static_cast<lv_coord_t>(stroke.layer_h));
-    points[0].x = static_cast<lv_coord_t>(clamp_i32(at.x1, -stroke.layer_w, 2 * stroke.layer_w));
-    points[0].y = static_cast<lv_coord_t>(clamp_i32(at.y1, -stroke.layer_h, 2 * stroke.layer_h));
-    points[1].x = static_cast<lv_coord_t>(clamp_i32(at.x2, -stroke.layer_w, 2 * stroke.layer_w));
-    points[1].y = static_cast<lv_coord_t>(clamp_i32(at.y2, -stroke.layer_h, 2 * stroke.layer_h));
-    lv_line_set_points(line, points, 2);
     if (lv_obj_get_style_line_width(line, 0) != stroke.width) lv_obj_set_style_line_width(line, stroke.width, 0);
     const lv_color_t color = lv_color_hex(stroke.color_hex);
     if (lv_obj_get_style_line_color(line, 0).full != color.full) lv_obj_set_style_line_color(line, color, 0);
     if (lv_obj_get_style_line_opa(line, 0) != stroke.opa) lv_obj_set_style_line_opa(line, stroke.opa, 0);
     lv_obj_clear_flag(line, LV_OBJ_FLAG_HIDDEN);
-    lv_obj_invalidate(line);
 }
 
 lv_obj_t *reticle_label_create(lv_obj_t *layer)
@@ -228,10 +263,55 @@ void reticle_label_show(lv_obj_t *label, const char *text, const reticle_label_s
     left -= (box_w - w) / 2;
     top -= (box_h - h) / 2;
 
-    if (lv_obj_get_style_width(label, 0) != box_w || lv_obj_get_style_height(label, 0) != box_h)
-        lv_obj_set_size(label, static_cast<lv_coord_t>(box_w), static_cast<lv_coord_t>(box_h));
-    if (lv_obj_get_style_x(label, 0) != left || lv_obj_get_style_y(label, 0) != top)
-        lv_obj_set_pos(label, static_cast<lv_coord_t>(left), static_cast<lv_coord_t>(top));
+    set_geometry(label, left, top, box_w, box_h);
     lv_obj_clear_flag(label, LV_OBJ_FLAG_HIDDEN);
-    lv_obj_invalidate(label);
+}
+
+void reticle_cover::add(const lv_area_t &area)
+{
+    if (area.x2 < area.x1 || area.y2 < area.y1) return;
+    int best = -1;
+    int64_t best_waste = 0;
+    for (int i = 0; i < count; ++i) {
+        if (_lv_area_is_in(&area, &rects[i], 0)) return;
+        const int64_t w = waste(rects[i], area);
+        if (best < 0 || w < best_waste) {
+            best = i;
+            best_waste = w;
+        }
+    }
+    if (count < MAX_RECTS && (best < 0 || best_waste > 0)) {
+        rects[count++] = area;
+        return;
+    }
+    _lv_area_join(&rects[best], &rects[best], &area);
+    // A grown rectangle may now hold others as well as they hold themselves.
+    for (int i = 0; i < count;) {
+        if (i != best && waste(rects[best], rects[i]) <= 0) {
+            _lv_area_join(&rects[best], &rects[best], &rects[i]);
+            rects[i] = rects[count - 1];
+            if (best == count - 1) best = i;
+            --count;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void reticle_cover_objects(reticle_cover &cover, lv_obj_t *layer, lv_obj_t *const *objs, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const lv_obj_t *obj = objs[i];
+        if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN)) continue;
+        lv_area_t a = obj->coords;
+        const lv_coord_t margin = _lv_obj_get_ext_draw_size(obj);
+        lv_area_increase(&a, margin, margin);
+        if (_lv_area_intersect(&a, &a, &layer->coords)) cover.add(a);
+    }
+}
+
+void reticle_cover_invalidate(const reticle_cover &cover, lv_obj_t *layer)
+{
+    for (int i = 0; i < cover.count; ++i) lv_obj_invalidate_area(layer, &cover.rects[i]);
 }

@@ -85,9 +85,9 @@ struct reticle_label_style {
     lv_opa_t opa;
 };
 
-/** Brings a pooled line into its state for one drawing: size, points (clamped), width, colour,
- *  opacity, square ends, shown. `points` must outlive the line object (the toolkit keeps the
- *  address). */
+/** Brings a pooled line into its state for one drawing: placed and sized to its end points (clamped),
+ *  width, colour, opacity, square ends, shown. `points` must outlive the line object (the toolkit
+ *  keeps the address); they are relative to the object. */
 void reticle_line_show(lv_obj_t *line, lv_point_t (&points)[2], const reticle_stroke &stroke, const reticle_line &at);
 /** A new line object on `layer`, or null. */
 lv_obj_t *reticle_line_create(lv_obj_t *layer);
@@ -104,6 +104,25 @@ lv_obj_t *reticle_label_create(lv_obj_t *layer);
 void reticle_label_show(lv_obj_t *label, const char *text, const reticle_label_style &style, int32_t left,
                         int32_t top, int32_t w, int32_t h);
 
+/** A few screen rectangles that together cover every area added to them: an area joins the
+ *  rectangle it wastes the fewest pixels with once all are in use, so that the hundreds of objects
+ *  of a drawing come down to a handful of areas to repaint. */
+struct reticle_cover {
+    static constexpr int MAX_RECTS = 6;
+    std::array<lv_area_t, MAX_RECTS> rects{};
+    int count = 0;
+
+    void add(const lv_area_t &area);
+    void clear() { count = 0; }
+};
+
+/** The screen area the visible objects among `objs` draw into (their coordinates with the drawing
+ *  margin), clipped to `layer`, added to `cover`. */
+void reticle_cover_objects(reticle_cover &cover, lv_obj_t *layer, lv_obj_t *const *objs, size_t count);
+
+/** Invalidates the rectangles of `cover` on `layer` (each clipped to the layer and its parents). */
+void reticle_cover_invalidate(const reticle_cover &cover, lv_obj_t *layer);
+
 /** A layer's pooled lines and labels: created on first use, hidden between drawings, never
  *  deleted by the renderer (the toolkit deletes them with their layer). */
 template <size_t LINES, size_t LABELS>
@@ -113,6 +132,8 @@ struct reticle_pool {
     uint32_t line_count = 0;
     std::array<lv_obj_t *, LABELS> labels{};
     uint32_t label_count = 0;
+    // What the current drawing covers on screen while its layer is shown.
+    reticle_cover shown;
 
     /** Drops every reference (after the toolkit deleted the objects with their layer). */
     void forget()
@@ -121,9 +142,10 @@ struct reticle_pool {
         labels.fill(nullptr);
         line_count = 0;
         label_count = 0;
+        shown.clear();
     }
 
-    /** Hides every pooled object and starts a new drawing. */
+    /** Hides every pooled object: the drawing is emptied, its objects stay pooled. */
     void hide_all()
     {
         for (lv_obj_t *obj : lines)
@@ -132,6 +154,7 @@ struct reticle_pool {
             if (obj != nullptr) lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
         line_count = 0;
         label_count = 0;
+        shown.clear();
     }
 
     /** Draws one line with the next pooled object; beyond the pool's size, or when the object
@@ -158,4 +181,51 @@ struct reticle_pool {
         reticle_label_show(obj, text, style, left, top, w, h);
         ++label_count;
     }
+};
+
+/** One drawing into a layer's pool, from construction to destruction. Every object update
+ *  invalidates that object's area; one per line and label overflows the toolkit's 32 areas, and it
+ *  then repaints the whole screen. So while a redraw lives the display's invalidation is held back
+ *  (only the pool's objects and the layer change meanwhile), objects apply their geometry at once,
+ *  and at the end the objects the new drawing did not reuse are hidden and only the old drawing's
+ *  cover (when its layer was shown) and the new one's are invalidated. Pooled objects in use stay
+ *  shown from one drawing to the next instead of being hidden and shown again. */
+template <size_t LINES, size_t LABELS>
+class reticle_redraw {
+public:
+    reticle_redraw(reticle_pool<LINES, LABELS> &pool, lv_obj_t *layer)
+        : pool_(pool), layer_(layer), disp_(lv_obj_get_disp(layer)), old_(pool.shown),
+          old_shown_(!lv_obj_has_flag(layer, LV_OBJ_FLAG_HIDDEN)), old_lines_(pool.line_count),
+          old_labels_(pool.label_count)
+    {
+        pool_.line_count = 0;
+        pool_.label_count = 0;
+        lv_disp_enable_invalidation(disp_, false);
+    }
+
+    ~reticle_redraw()
+    {
+        for (uint32_t i = pool_.line_count; i < old_lines_; ++i)
+            if (pool_.lines[i] != nullptr) lv_obj_add_flag(pool_.lines[i], LV_OBJ_FLAG_HIDDEN);
+        for (uint32_t i = pool_.label_count; i < old_labels_; ++i)
+            if (pool_.labels[i] != nullptr) lv_obj_add_flag(pool_.labels[i], LV_OBJ_FLAG_HIDDEN);
+        pool_.shown.clear();
+        reticle_cover_objects(pool_.shown, layer_, pool_.lines.data(), pool_.line_count);
+        reticle_cover_objects(pool_.shown, layer_, pool_.labels.data(), pool_.label_count);
+        lv_disp_enable_invalidation(disp_, true);
+        if (old_shown_) reticle_cover_invalidate(old_, layer_);
+        reticle_cover_invalidate(pool_.shown, layer_);
+    }
+
+    reticle_redraw(const reticle_redraw &) = delete;
+    reticle_redraw &operator=(const reticle_redraw &) = delete;
+
+private:
+    reticle_pool<LINES, LABELS> &pool_;
+    lv_obj_t *layer_;
+    lv_disp_t *disp_;
+    reticle_cover old_;
+    bool old_shown_;
+    uint32_t old_lines_;
+    uint32_t old_labels_;
 };

@@ -74,7 +74,8 @@ lv_obj_t *create_layer(lv_obj_t *parent)
     return layer;
 }
 
-// The layer for a drawing into `parent`, shown, raised and emptied; null when it cannot be made.
+// The layer for a drawing into `parent`, with its coordinates up to date; null when it cannot be
+// made.
 lv_obj_t *prepare_layer(lv_obj_t *parent)
 {
     if (s.layer != nullptr) {
@@ -90,9 +91,8 @@ lv_obj_t *prepare_layer(lv_obj_t *parent)
         s.pool.forget();
         return nullptr;
     }
-    lv_obj_move_foreground(s.layer);
-    lv_obj_clear_flag(s.layer, LV_OBJ_FLAG_HIDDEN);
-    s.pool.hide_all();
+    // A redraw clips what it repaints to the layer.
+    lv_obj_update_layout(s.layer);
     return s.layer;
 }
 
@@ -280,9 +280,13 @@ void reticle_dynamic_render(lv_obj_t *parent, int32_t cx, int32_t cy, int style,
         reticle_dynamic_set_visible(false);
         return;
     }
-    if (prepare_layer(parent) == nullptr) return;
+    lv_obj_t *layer = prepare_layer(parent);
+    if (layer == nullptr) return;
 
     const drawing d = make_drawing(view, cx, cy, color);
+    const reticle_redraw redraw(s.pool, layer);
+    lv_obj_move_foreground(layer);
+    lv_obj_clear_flag(layer, LV_OBJ_FLAG_HIDDEN);
     switch (style) {
     case RETICLE_STYLE_CRS:
         cross(d);

@@ -105,8 +105,8 @@ pz3_context *find_context(lv_obj_t *parent, bool bind)
     return nullptr;
 }
 
-// The context's layer sized, raised, shown and emptied for a new drawing; false when it cannot
-// be created (the context is freed).
+// The context's layer, sized, with its coordinates up to date; false when it cannot be created
+// (the context is freed).
 bool prepare_layer(pz3_context &c, int32_t w, int32_t h)
 {
     if (c.layer == nullptr) {
@@ -119,9 +119,8 @@ bool prepare_layer(pz3_context &c, int32_t w, int32_t h)
     }
     if (lv_obj_get_style_width(c.layer, 0) != w || lv_obj_get_style_height(c.layer, 0) != h)
         lv_obj_set_size(c.layer, static_cast<lv_coord_t>(w), static_cast<lv_coord_t>(h));
-    lv_obj_move_foreground(c.layer);
-    lv_obj_clear_flag(c.layer, LV_OBJ_FLAG_HIDDEN);
-    c.pool.hide_all();
+    // A redraw clips what it repaints to the layer.
+    lv_obj_update_layout(c.layer);
     return true;
 }
 
@@ -374,6 +373,9 @@ int reticle_pz3_render(lv_obj_t *parent, int32_t cx, int32_t cy, int style, int 
     d.label_style = {reticle_color_to_hex(color), LABEL_OPA};
 
     if (!prepare_layer(*ctx, d.scale.width_px, d.scale.height_px)) return 0;
+    const reticle_redraw redraw(ctx->pool, ctx->layer);
+    lv_obj_move_foreground(ctx->layer);
+    lv_obj_clear_flag(ctx->layer, LV_OBJ_FLAG_HIDDEN);
     draw_segments(d);
     if (d.calibrated && tpl->label_mode == 1)
         draw_moa_scale(d);
@@ -404,8 +406,9 @@ void reticle_pz3_clear_parent(lv_obj_t *parent)
     if (parent == nullptr) return;
     pz3_context *ctx = find_context(parent, false);
     if (ctx == nullptr) return;
-    ctx->pool.hide_all();
+    // The layer first: one invalidation of it, and none for each object hidden behind it.
     lv_obj_add_flag(ctx->layer, LV_OBJ_FLAG_HIDDEN);
+    ctx->pool.hide_all();
 }
 
 void reticle_pz3_set_visible(bool visible)

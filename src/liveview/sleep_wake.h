@@ -9,3 +9,6 @@ enum device_sleep_state : int {
 
 /** The device's sleep state. Any thread. */
 int device_sleep_state_get();
+
+/** The home key on the live view: enters sleep, or wakes when asleep. User-interface thread. */
+void device_sleep();

@@ -13,3 +13,6 @@ bool quit_lrf_set_menu();
 /** Opens the calibration from the function-settings row; false when it refuses (nothing then
  *  changes). */
 bool goto_lrf_set_menu();
+/** Shows or hides the distance box the calibration and the distance screen share. User-interface
+ *  thread. */
+void gui_lrf_set_icon_with_distance_set_visible(bool visible);

@@ -12,14 +12,15 @@
 #include "device/module_cmd.h"
 #include "device/settings_store.h"
 #include "device/ui_prop.h"
+#include "liveview/pip.h"
 #include "liveview/smart_ballistics.h"
 #include "liveview/start_menu.h"
 #include "liveview/status_bar.h"
-#include "liveview/sysmenu_liveview_placeholders.h"
+#include "rangefinder/lrf.h"
 #include "rangefinder/lrf_cali.h"
-#include "rangefinder/lrf_menu_placeholders.h"
-#include "screen/gui_guider.h"
+#include "rangefinder/lrf_dist_menu.h"
 #include "screen/fonts/ui_fonts.h"
+#include "screen/gui_guider.h"
 #include "screen/images/ui_images.h"
 
 #include <array>

@@ -14,10 +14,13 @@
 #include "device/settings_store.h"
 #include "device/ui_prop.h"
 #include "device/value_props.h"
+#include "liveview/pip.h"
 #include "liveview/smart_ballistics.h"
+#include "liveview/start_menu.h"
 #include "liveview/status_bar.h"
-#include "liveview/sysmenu_liveview_placeholders.h"
-#include "rangefinder/lrf_menu_placeholders.h"
+#include "rangefinder/lrf.h"
+#include "rangefinder/lrf_cali.h"
+#include "rangefinder/lrf_dist_menu.h"
 #include "screen/gui_guider.h"
 
 #include <array>

@@ -46,8 +46,11 @@ probed_layer probe_layer(lv_obj_t *layer)
         if (lv_obj_check_type(child, &lv_line_class)) {
             const auto *line = reinterpret_cast<const lv_line_t *>(child);
             if (line->point_num != 2) continue;
-            p.lines.push_back({line->point_array[0].x, line->point_array[0].y, line->point_array[1].x,
-                               line->point_array[1].y, lv_obj_get_style_line_width(child, 0),
+            // A line's points are relative to the object, which the renderer places on the layer.
+            const int x0 = lv_obj_get_style_x(child, 0);
+            const int y0 = lv_obj_get_style_y(child, 0);
+            p.lines.push_back({x0 + line->point_array[0].x, y0 + line->point_array[0].y, x0 + line->point_array[1].x,
+                               y0 + line->point_array[1].y, lv_obj_get_style_line_width(child, 0),
                                rgb(lv_obj_get_style_line_color(child, 0)), lv_obj_get_style_line_opa(child, 0)});
         } else if (lv_obj_check_type(child, &lv_label_class)) {
             p.labels.push_back({lv_label_get_text(child), lv_obj_get_style_x(child, 0), lv_obj_get_style_y(child, 0),

@@ -221,6 +221,10 @@ TEST_F(TimeMenuTest, TheClockIsSetFromTheEditedTimeNotTheSharedRecordOnLeaving)
     press(UI_KEY_NEXT);
     press(UI_KEY_ENTER);
     press(UI_KEY_BACK);
+    EXPECT_EQ(text(guider_ui.state_bar_time_label), "10:21");
+    EXPECT_EQ(text(guider_ui.general_menu_time_value_label), "10:21");
+    // The status bar's clock tick takes the same lock the exit took: it must be free again, and
+    // the thread must not read the record the tick rewrites.
     for (int i = 0; i < 20; ++i) {
         time_hour_min_refresh();
         std::lock_guard<std::mutex> lock(time_refr_mutex);
