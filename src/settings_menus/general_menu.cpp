@@ -42,14 +42,8 @@ constexpr std::array<const char *, LANGUAGES> LANGUAGE_NAMES{
     "中文", "English", "Deutsch", "Français", "Русский", "Polski", "Italiano",
     "Svenska", "Español", "Čeština", "Slovenčina", "Português", "Magyar", "한국어"};
 
-void set_checked(lv_obj_t *button, bool checked)
-{
-    if (button == nullptr) return;
-    if (checked)
-        lv_obj_add_state(button, LV_STATE_CHECKED);
-    else
-        lv_obj_clear_state(button, LV_STATE_CHECKED);
-}
+// The check buttons show their tick as the pressed picture.
+void set_checked(lv_obj_t *button, bool checked) { settings_set_pressed(button, checked); }
 
 void set_text(lv_obj_t *label, const char *text)
 {

@@ -142,7 +142,7 @@ TEST_F(GeneralMenuTest, TheLanguageRingStepsBothWaysWithItsPages)
             SCOPED_TRACE("popup row " + std::to_string(row));
             EXPECT_EQ(shown(popup_names()[size_t(row)]), row < c.rows_on_page);
             EXPECT_EQ(shown(popup_checks()[size_t(row)]), row < c.rows_on_page);
-            EXPECT_EQ(lv_obj_has_state(popup_checks()[size_t(row)], LV_STATE_CHECKED), page_start + row == c.expected);
+            EXPECT_EQ(lv_obj_has_state(popup_checks()[size_t(row)], LV_STATE_PRESSED), page_start + row == c.expected);
         }
 
         press(UI_KEY_BACK);  // nothing in the popup
@@ -164,13 +164,13 @@ TEST_F(GeneralMenuTest, TheTimeFormatTogglesFromEachStoredValueAndIsSaved)
         UI_PROP_STR.module_time_unit = c[0];
         open_row(2);
         ASSERT_EQ(menu_item, &time_unit_setting);
-        EXPECT_EQ(lv_obj_has_state(guider_ui.time_unit_popup_12h_check_btn, LV_STATE_CHECKED), c[0] == 1);
+        EXPECT_EQ(lv_obj_has_state(guider_ui.time_unit_popup_12h_check_btn, LV_STATE_PRESSED), c[0] == 1);
         press(UI_KEY_NEXT);
         EXPECT_EQ(int(UI_PROP_STR.module_time_unit), c[1]);
         EXPECT_EQ(standin_conf_value("module.time_unit"), c[1]);
         EXPECT_EQ(text(guider_ui.general_menu_time_unit_value_label), c[1] == 1 ? "12h" : "24h");
-        EXPECT_EQ(lv_obj_has_state(guider_ui.time_unit_popup_24h_check_btn, LV_STATE_CHECKED), c[1] == 0);
-        EXPECT_EQ(lv_obj_has_state(guider_ui.time_unit_popup_12h_check_btn, LV_STATE_CHECKED), c[1] == 1);
+        EXPECT_EQ(lv_obj_has_state(guider_ui.time_unit_popup_24h_check_btn, LV_STATE_PRESSED), c[1] == 0);
+        EXPECT_EQ(lv_obj_has_state(guider_ui.time_unit_popup_12h_check_btn, LV_STATE_PRESSED), c[1] == 1);
         press(UI_KEY_ENTER);
         EXPECT_EQ(menu_item, &time_unit_menu);
         EXPECT_FALSE(shown(guider_ui.time_unit_popup_cont));
