@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,8 +67,7 @@ std::string bundled_demo_script()
 SimConfig read_config()
 {
     SimConfig config;
-    const bool no_display = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    config.headless = env_or("SIGHT_SIM_HEADLESS", no_display ? "1" : "0") != "0";
+    config.headless = standin_sim_settings_get().headless;
     config.script = env_or("SIGHT_SIM_SCRIPT", config.headless ? bundled_demo_script() : "");
     config.out_dir = env_or("SIGHT_SIM_OUT", config.out_dir);
     config.trace_path = env_or("SIGHT_SIM_TRACE", "");
@@ -96,6 +96,7 @@ void write_trace(const SimConfig &config)
 void exit_status_failed()
 {
     fflush(nullptr);
+    standin_remove_private_root();  // _exit skips the stand-in's own clean-up
     _exit(1);
 }
 
@@ -109,12 +110,13 @@ void fail_run(const std::string &why)
     }
 }
 
-// Waits until the user interface has handed on every key delivered so far.
-bool wait_keys_handled(uint32_t timeout_ms)
+// Waits until the user interface has settled every key delivered so far: handed it on, or
+// dropped it on purpose.
+bool wait_keys_settled(uint32_t timeout_ms)
 {
-    if (standin_keys_handled_by_ui() < 0) return true;  // the program does not count them
+    if (standin_keys_settled_by_ui() < 0) return true;  // the program does not count them
     const uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
-    while (standin_keys_handled_by_ui() < standin_keys_delivered()) {
+    while (standin_keys_settled_by_ui() < standin_keys_delivered()) {
         if (standin_now_us() >= deadline) return false;
         standin_sleep_us(5000);
     }
@@ -160,6 +162,51 @@ bool sleep_unless_stopped(uint64_t duration_us)
     return !standin_stop_requested();
 }
 
+// Sets the simulated hardware as a state command of a script says.
+void apply_device_state(const key_script_step &step)
+{
+    using kind = key_script_step::kind;
+    switch (step.what) {
+    case kind::battery:
+    case kind::charger:
+    case kind::battery_link: {
+        standin_battery battery = standin_get_battery();
+        if (step.what == kind::battery) battery.level_pct = step.value;
+        if (step.what == kind::charger) battery.charge_state = step.value;
+        if (step.what == kind::battery_link) battery.linked = step.value;
+        standin_set_battery(battery);
+        if (!standin_write_gauge_status()) fprintf(stderr, "simulator: cannot write the fuel gauge's status file\n");
+        break;
+    }
+    case kind::compass: {
+        standin_compass compass = standin_get_compass();
+        compass.azimuth_deg = step.compass.azimuth_deg;
+        compass.pitch_deg = step.compass.pitch_deg;
+        compass.roll_deg = step.compass.roll_deg;
+        standin_set_compass(compass);
+        break;
+    }
+    // A shot: the sensor reports the value once, then its steady value again, so one shot starts
+    // at most one recoil video.
+    case kind::recoil: standin_fire_recoil(step.compass.recoil); break;
+    case kind::hotspot: standin_set_hotspot(step.point[0], step.point[1]); break;
+    case kind::shutter: standin_set_shutter_status(step.value); break;
+    case kind::date: standin_set_date_time(step.when); break;
+    case kind::distance: standin_set_lrf_distance_dm(step.value); break;
+    case kind::storage: {
+        standin_sd_card card = standin_get_sd_card();
+        const int free_kb = step.point[0];
+        card.total_kb = step.point[1] >= 0 ? step.point[1] : std::max(card.total_kb, free_kb);
+        card.free_kb = free_kb;
+        card.used_kb = card.total_kb - free_kb;
+        standin_set_sd_card(card);
+        break;
+    }
+    case kind::fail: standin_script_value(step.name, step.repeat, step.value); break;
+    default: break;
+    }
+}
+
 // Plays a parsed script; an empty string when every step worked (or the device was stopped
 // meanwhile), else what went wrong. An explicit `stop` sets *stopped.
 std::string play(const key_script &script, const SimConfig *config, bool *stopped = nullptr)
@@ -173,16 +220,16 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
         case key_script_step::kind::key:
             for (int i = 0; i < step.repeat; ++i) {
                 // The ring holds 31 keys between two drains: let the user interface catch up first.
-                const int64_t handled = standin_keys_handled_by_ui();
-                if (handled >= 0 && int64_t{standin_keys_delivered()} - handled >= KEYS_IN_FLIGHT &&
-                    !wait_keys_handled(KEYS_SETTLE_TIMEOUT_MS))
-                    return "line " + std::to_string(step.line) + ": keys were not handled";
+                const int64_t settled = standin_keys_settled_by_ui();
+                if (settled >= 0 && int64_t{standin_keys_delivered()} - settled >= KEYS_IN_FLIGHT &&
+                    !wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS))
+                    return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
                 if (!standin_press_key(step.value)) return "line " + std::to_string(step.line) + ": no key handler is registered";
             }
             break;
         case key_script_step::kind::snap:
             if (config == nullptr) break;
-            if (!wait_keys_handled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were not handled";
+            if (!wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
             standin_sleep_us(SNAP_SETTLE_US);
             if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
             break;
@@ -200,6 +247,9 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
         case key_script_step::kind::stop:
             if (stopped != nullptr) *stopped = true;
             return "";
+        default:
+            apply_device_state(step);
+            break;
         }
     }
     return "";
@@ -207,21 +257,29 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
 
 void run_headless(const SimConfig &config)
 {
+    const standin_date_time now = standin_get_date_time();
+    printf("simulator: the device's clock reads %04d-%02d-%02d %02d:%02d:%02d\n", now.year, now.month, now.day, now.hour,
+           now.minute, now.second);
     const key_script script = key_script_load(config.script);
+    const standin_sim_settings settings = standin_sim_settings_get();
     std::string failure;
     if (!script.error.empty()) {
         failure = config.script + ": " + script.error;
+    } else if (!settings.date_error.empty()) {
+        failure = settings.date_error;
+    } else if (!standin_prepare_device_tree()) {
+        failure = "cannot prepare the device's files under " + standin_device_path("/");
     } else if (!standin_wait_ui_ready(READY_TIMEOUT_MS)) {
         failure = "the user interface never reported ready (start-up failed)";
     } else {
         printf("simulator: playing %s\n", config.script.c_str());
         failure = play(script, &config);
-        if (failure.empty() && !wait_keys_handled(KEYS_SETTLE_TIMEOUT_MS))
-            failure = std::to_string(standin_keys_handled_by_ui()) + " of " + std::to_string(standin_keys_delivered()) +
+        if (failure.empty() && !wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS))
+            failure = std::to_string(standin_keys_settled_by_ui()) + " of " + std::to_string(standin_keys_delivered()) +
                       " scripted keys reached the user interface's key handling";
     }
     if (!failure.empty()) fail_run(failure);
-    else printf("simulator: %u keys delivered and handled\n", standin_keys_delivered());
+    else printf("simulator: %u keys delivered and settled\n", standin_keys_delivered());
     write_trace(config);
     standin_request_stop();
 }
@@ -255,6 +313,8 @@ void run_window(const SimConfig &config)
         return;
     }
     SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+    if (!standin_prepare_device_tree())
+        fprintf(stderr, "simulator: cannot prepare the device's files under %s\n", standin_device_path("/").c_str());
     const std::vector<uint32_t> scene = scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (!config.script.empty() && !standin_play_script_async(config.script))
         fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
@@ -288,10 +348,24 @@ void run_window(const SimConfig &config)
 
 }  // namespace
 
+standin_sim_settings standin_sim_settings_get()
+{
+    standin_sim_settings settings;
+    const bool no_display = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+    settings.headless = env_or("SIGHT_SIM_HEADLESS", no_display ? "1" : "0") != "0";
+    if (const std::string date = env_or("SIGHT_SIM_DATE", ""); !date.empty()) {
+        settings.date = key_script_date(date);
+        if (!settings.date) settings.date_error = "SIGHT_SIM_DATE is no date and time YYYY-MM-DD HH:MM[:SS]: '" + date + "'";
+    }
+    return settings;
+}
+
 void standin_run_simulator()
 {
     const SimConfig config = read_config();
     print_key_map();
+    if (const std::string error = standin_sim_settings_get().date_error; !error.empty() && !config.headless)
+        fprintf(stderr, "simulator: %s\n", error.c_str());
     if (config.headless)
         run_headless(config);
     else

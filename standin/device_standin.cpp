@@ -5,20 +5,49 @@
 
 #include "device/device_lib.h"
 
+#include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 // Counted by the program's key dispatcher when it has one (the real device library knows no such
-// thing; the simulator uses it to prove that its keys arrived).
+// thing; the simulator uses them to prove that its keys arrived).
 extern "C" __attribute__((weak)) std::atomic<uint32_t> ui_key_dispatch_handled;
+extern "C" __attribute__((weak)) std::atomic<uint32_t> ui_key_dispatch_dropped;
 
 namespace {
+
+// Every device function whose answer can be scripted.
+constexpr std::string_view DEVICE_FUNCTIONS[] = {
+    "app_thread_loop_state_get", "app_initUIKeys", "app_ui_ready_sem_post",
+    "app_conf_init", "app_conf_get_int", "app_conf_set_int",
+    "app_module_comm", "app_image_palette_adjust", "adv_coordinate_zoom_set", "app_ultraclear_state_set",
+    "app_video_freeze_set_status", "app_anomaly_detection_on",
+    "app_pip_state_set", "app_pip_center_set",
+    "app_set_oled_display_brightness_049", "app_set_oled_display_onoff_049", "app_set_oled_position_049",
+    "app_av_out_state_set",
+    "app_wifi_switch_state_set", "app_wifi_change_parameters", "app_audio_en", "set_soc_gpio_output_value",
+    "app_device_power_off", "app_get_battery_charge_state", "app_get_battery_level", "app_get_battery_present_state",
+    "app_get_battery_linked_state", "app_soc_enter_sleep",
+    "app_sd_card_storage_volume_get", "app_format_sd_card", "app_capture_enable", "app_recording_start",
+    "app_recording_stop", "app_recoil_recording_enable", "app_recoil_recording_start", "app_recoil_recording_stop",
+    "app_recoil_recording_status_get",
+    "app_date_time_get", "app_date_time_set", "app_rtc_sync", "app_compass_angle_get", "app_compass_recoil_get",
+    "app_compass_magnet_cali", "app_compass_acceleration_cali",
+    "app_ui_version_set", "app_ui_version_get", "app_sw_version_get", "app_get_pn_or_sn_number",
+    "app_lrf_module_init_ms", "app_lrf_module_power_set", "app_lrf_module_deinit", "app_lrf_distance_value_get",
+    // the optional entry points
+    "app_pip_display_pos_set", "app_pip_zoom_set", "app_pip_reticle_state_set", "app_pip_reticle_color_set",
+    "app_wifi_get_only_name", "adv_shutter_status_get", "adv_picture_freeze_status_set",
+    "app_phone_control_callback_register",
+};
 
 struct ScriptedResult {
     int remaining;  // -1: every call
@@ -140,7 +169,6 @@ void serve_ui_call(Device &d)
 
 extern "C" {
 uint32_t *ui_vir_buff = frame_storage().data();
-void *ircmd_handle = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,10 +286,12 @@ bool standin_join_script()
     return d.script_ok;
 }
 
-int64_t standin_keys_handled_by_ui()
+int64_t standin_keys_settled_by_ui()
 {
     if (&ui_key_dispatch_handled == nullptr) return -1;
-    return ui_key_dispatch_handled.load(std::memory_order_relaxed);
+    int64_t settled = ui_key_dispatch_handled.load(std::memory_order_relaxed);
+    if (&ui_key_dispatch_dropped != nullptr) settled += ui_key_dispatch_dropped.load(std::memory_order_relaxed);
+    return settled;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -287,6 +317,7 @@ void standin_reset()
     ui_vir_buff = frame_storage().data();
     standin_store_reset();
     standin_hardware_reset();
+    standin_lrf_reset();
 }
 
 void standin_set_idle(bool idle)
@@ -340,6 +371,25 @@ void standin_set_battery(const standin_battery &battery)
     Device &d = device();
     std::lock_guard lock(d.lock);
     d.battery = battery;
+}
+
+standin_battery standin_get_battery()
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    return d.battery;
+}
+
+std::vector<std::string> standin_device_functions() { return {std::begin(DEVICE_FUNCTIONS), std::end(DEVICE_FUNCTIONS)}; }
+
+bool standin_device_function_known(const std::string &function)
+{
+    constexpr std::string_view MODULE_COMMAND = "app_module_comm:";
+    if (function.starts_with(MODULE_COMMAND)) {
+        const std::string_view id = std::string_view(function).substr(MODULE_COMMAND.size());
+        return !id.empty() && id.size() <= 9 && id.find_first_not_of("0123456789") == std::string_view::npos;
+    }
+    return std::ranges::find(DEVICE_FUNCTIONS, function) != std::end(DEVICE_FUNCTIONS);
 }
 
 void standin_set_frame_present(bool present) { ui_vir_buff = present ? frame_storage().data() : nullptr; }

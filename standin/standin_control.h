@@ -42,6 +42,13 @@ struct standin_battery {
     int present = 1;
 };
 void standin_set_battery(const standin_battery &battery);
+standin_battery standin_get_battery();
+
+/** True when `function` names a device function whose result can be scripted (also the form
+ *  "app_module_comm:<id>"); key scripts use it to refuse a misspelt name. */
+bool standin_device_function_known(const std::string &function);
+/** Every device function name standin_device_function_known accepts (module command ids aside). */
+std::vector<std::string> standin_device_functions();
 
 // ---- the key-value store ----
 // Signed 32-bit values under text keys, kept in a human-readable file ("key=value" lines). Every
@@ -89,6 +96,7 @@ struct standin_compass {
 };
 /** What the compass and the recoil sensor report. */
 void standin_set_compass(const standin_compass &compass);
+standin_compass standin_get_compass();
 
 /** The next recoil reading only (a shot); later readings are the compass's steady value again. */
 void standin_fire_recoil(float value);
@@ -107,11 +115,24 @@ standin_capture standin_get_capture();
 
 /** What the rangefinder measures, in decimetres (answered while the module is initialised). */
 void standin_set_lrf_distance_dm(int distance_dm);
+/** Readings (decimetres) the rangefinder answers in turn, one per read and whether or not the
+ *  module is initialised, before it goes back to the distance set above. Adds to the queue. */
+void standin_queue_lrf_readings_dm(const std::vector<int> &readings_dm);
+/** How long each call of rangefinder function `function` (app_lrf_module_init_ms,
+ *  app_lrf_module_power_set, app_lrf_module_deinit, app_lrf_distance_value_get) blocks its caller,
+ *  in stand-in milliseconds (default 0). */
+void standin_set_lrf_call_ms(const std::string &function, uint32_t duration_ms);
+/** Rangefinder readings answered since reset. */
+uint32_t standin_lrf_reads();
 /** Whether the rangefinder module is powered and initialised. */
 bool standin_lrf_ready();
 /** The hottest point the module reports, sensor pixels. */
 void standin_set_hotspot(int x, int y);
-/** What `adv_shutter_status_get` reports (0: the shutter is free). */
+/** Shutter states as `adv_shutter_status_get` reports them: 0 means the shutter is held (the
+ *  user interface then shows its shutter-protection hint), any other value that it is free. */
+inline constexpr int STANDIN_SHUTTER_LOCKED = 0;
+inline constexpr int STANDIN_SHUTTER_FREE = 1;
+/** What `adv_shutter_status_get` reports (default STANDIN_SHUTTER_FREE). */
 void standin_set_shutter_status(int status);
 /** With false, `ircmd_handle` is NULL (the default points at the stand-in's handle). */
 void standin_set_ircmd_handle_present(bool present);
@@ -156,6 +177,28 @@ bool standin_write_frame_png(const std::string &path, bool over_scene);
 bool standin_press_key(int key_code);
 /** Number of keys delivered through the handler since reset. */
 uint32_t standin_keys_delivered();
+/** Keys the user interface's dispatcher has settled since start: handed to a menu or dropped on
+ *  purpose (sleep, upgrade, SD format); -1 when the program does not count them. A delivered key
+ *  that never settles was lost. */
+int64_t standin_keys_settled_by_ui();
+
+// ---- the device's file system ----
+// Every fixed path of the device (sysfs files, storage) lies under one root directory, the one
+// the program uses: $SIGHT_DEVICE_ROOT, or the program's device_root_set(). A process that starts
+// without SIGHT_DEVICE_ROOT gets a fresh private directory (under $TMPDIR or /tmp), which it
+// removes when it exits, so nothing the simulated device writes lands in the real "/".
+
+/** `absolute_path` ("/sys/...") under the device root. */
+std::string standin_device_path(const std::string &absolute_path);
+/** Creates the device's storage directories and the fuel gauge's status file under the root (the
+ *  simulator does so at start). False when something cannot be created. */
+bool standin_prepare_device_tree();
+/** Writes the fuel gauge's status file from the simulated battery ("Charging", "Full" or
+ *  "Discharging"), as the kernel would. False on a write failure. */
+bool standin_write_gauge_status();
+/** Removes the private root now (for a process that leaves with _exit); harmless when there is
+ *  none. */
+void standin_remove_private_root();
 
 /** The device side reports that its thread has stopped (ends the user-interface loop). */
 void standin_request_stop();

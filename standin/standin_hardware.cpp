@@ -27,7 +27,7 @@ struct HardwareState {
     int picture_frozen = 0;
     int hotspot_x = 320;
     int hotspot_y = 256;
-    int shutter_status = 0;
+    int shutter_status = STANDIN_SHUTTER_FREE;
 
     // picture-in-picture, OLED, AV output, radio, GPIO, power
     int pip_on = 0;
@@ -78,9 +78,37 @@ struct Hardware : HardwareState {
     std::mutex lock;  // guards the state
 };
 
+int64_t epoch_of(const standin_date_time &when)
+{
+    std::tm tm{};
+    tm.tm_year = when.year - 1900;
+    tm.tm_mon = when.month - 1;
+    tm.tm_mday = when.day;
+    tm.tm_hour = when.hour;
+    tm.tm_min = when.minute;
+    tm.tm_sec = when.second;
+    return static_cast<int64_t>(timegm(&tm));
+}
+
+// The clock at power-on: the simulator's chosen date, a fixed one headless (reproducible
+// snapshots), else the PC's.
+int64_t power_on_epoch_s()
+{
+    const standin_sim_settings settings = standin_sim_settings_get();
+    if (settings.date) return epoch_of(*settings.date);
+    if (settings.headless) return epoch_of(STANDIN_HEADLESS_DATE);
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 Hardware &hardware()
 {
-    static Hardware &instance = *new Hardware;  // outlives every thread that may still use it at exit
+    // Outlives every thread that may still use it at exit.
+    static Hardware &instance = *[] {
+        auto *h = new Hardware;
+        h->clock_base_epoch_s = power_on_epoch_s();
+        h->clock_base_us = standin_now_us();
+        return h;
+    }();
     return instance;
 }
 
@@ -111,6 +139,16 @@ void block_for_the_operation()
 
 // What `ircmd_handle` points at while the module's command handle exists.
 int g_ircmd_object = 0;
+
+}  // namespace
+
+// The module's command handle exists from the start, as the library's would once loaded: the
+// simulator never resets the stand-in, and tests take it away explicitly.
+extern "C" {
+void *ircmd_handle = &g_ircmd_object;
+}
+
+namespace {
 
 uint8_t answer(const char *function, const std::string &args, uint8_t normal)
 {
@@ -172,10 +210,7 @@ void set_device_epoch_locked(Hardware &h, int64_t epoch_s)
 
 bool valid_date_time(int year, int month, int day, int hour, int minute, int second)
 {
-    static constexpr int DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1970 || year > 2099 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1]) return false;
-    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
-    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    return standin_date_time_valid({year, month, day, hour, minute, second});
 }
 
 // The answer of a module command: per command id when scripted so, else per function.
@@ -192,6 +227,15 @@ uint8_t module_answer(const module_comm_cmd &command, const std::string &args, u
 
 // ---------------------------------------------------------------------------------------------
 // Control and state shared with the optional library.
+
+bool standin_date_time_valid(const standin_date_time &when)
+{
+    const auto [year, month, day, hour, minute, second] = when;
+    static constexpr int DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || year > 2099 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1]) return false;
+    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
 
 void standin_hardware_reset()
 {
@@ -216,16 +260,8 @@ standin_sd_card standin_get_sd_card()
 
 void standin_set_date_time(const standin_date_time &when)
 {
-    std::tm tm{};
-    tm.tm_year = when.year - 1900;
-    tm.tm_mon = when.month - 1;
-    tm.tm_mday = when.day;
-    tm.tm_hour = when.hour;
-    tm.tm_min = when.minute;
-    tm.tm_sec = when.second;
-    Hardware &h = hardware();
-    std::lock_guard lock(h.lock);
-    set_device_epoch_locked(h, static_cast<int64_t>(timegm(&tm)));
+    const int64_t epoch_s = epoch_of(when);
+    with_hardware([&](Hardware &h) { set_device_epoch_locked(h, epoch_s); });
 }
 
 standin_date_time standin_get_date_time()
@@ -258,6 +294,11 @@ standin_capture standin_get_capture()
     return with_hardware([](Hardware &h) {
         return standin_capture{h.recording, recoil_running_locked(h), h.photos, h.recoil_videos};
     });
+}
+
+standin_compass standin_get_compass()
+{
+    return with_hardware([&](Hardware &h) { return h.compass; });
 }
 
 void standin_set_lrf_distance_dm(int distance_dm)
@@ -663,6 +704,7 @@ uint8_t app_get_pn_or_sn_number(int which, char *buffer, int size)
 
 uint8_t app_lrf_module_init_ms(int timeout_ms)
 {
+    standin_lrf_call_delay(__func__);
     bool powered = false;
     {
         Hardware &h = hardware();
@@ -680,6 +722,7 @@ uint8_t app_lrf_module_init_ms(int timeout_ms)
 
 uint8_t app_lrf_module_power_set(int on)
 {
+    standin_lrf_call_delay(__func__);
     return answer_then(__func__, list({on}), [on](Hardware &h) {
         h.lrf_powered = on != 0;
         if (!h.lrf_powered) h.lrf_initialised = false;
@@ -688,17 +731,20 @@ uint8_t app_lrf_module_power_set(int on)
 
 uint8_t app_lrf_module_deinit(void)
 {
+    standin_lrf_call_delay(__func__);
     return answer_then(__func__, "", [](Hardware &h) { h.lrf_initialised = false; });
 }
 
 int app_lrf_distance_value_get(void)
 {
+    standin_lrf_call_delay(__func__);
     int distance_dm = 0;
     {
         Hardware &h = hardware();
         std::lock_guard lock(h.lock);
         distance_dm = h.lrf_powered && h.lrf_initialised ? h.lrf_distance_dm : 0;
     }
+    distance_dm = standin_lrf_reading(distance_dm);
     return standin_answer_int(__func__, "", distance_dm);
 }
 

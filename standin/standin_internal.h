@@ -1,8 +1,11 @@
 // Shared state of the device stand-in between its device functions and its simulator.
 #pragma once
 
+#include "standin_control.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,12 @@ int32_t standin_answer_int(const char *function, const std::string &args, int32_
 /** Back to the power-on state, per area (called by standin_reset). */
 void standin_store_reset();
 void standin_hardware_reset();
+void standin_lrf_reset();
+
+/** Blocks a rangefinder call for its scripted duration (standin_set_lrf_call_ms). */
+void standin_lrf_call_delay(const char *function);
+/** The next queued rangefinder reading, else `state_dm`; counts the read. */
+int standin_lrf_reading(int state_dm);
 
 struct phone_control_callbacks;
 /** Keeps the phone callbacks the user interface registered (the optional library). */
@@ -67,5 +76,16 @@ void standin_run_simulator();
  *  standin_join_script returns. */
 void standin_start_script_thread(std::function<bool()> body);
 
-/** Keys the dispatcher has handed on since start, when the program counts them; -1 otherwise. */
-int64_t standin_keys_handled_by_ui();
+/** Whether a date and time is one the device's clock accepts (1970..2099, a real day). */
+bool standin_date_time_valid(const standin_date_time &when);
+
+/** The simulator's settings that the device's power-on state depends on. */
+struct standin_sim_settings {
+    bool headless = false;
+    std::optional<standin_date_time> date;  // SIGHT_SIM_DATE, when it is set and valid
+    std::string date_error;                 // why SIGHT_SIM_DATE was refused, if it was
+};
+standin_sim_settings standin_sim_settings_get();
+
+/** The date and time a headless run starts at, so that its snapshots come out the same. */
+inline constexpr standin_date_time STANDIN_HEADLESS_DATE{2026, 4, 18, 9, 30, 0};

@@ -17,6 +17,7 @@
 std::atomic<uint8_t> ui_key_dispatch_accepting{0};
 lv_timer_t *ui_key_dispatch_timer_id = nullptr;
 std::atomic<uint32_t> ui_key_dispatch_handled{0};
+std::atomic<uint32_t> ui_key_dispatch_dropped{0};
 
 namespace {
 
@@ -54,7 +55,10 @@ bool key_may_act(int32_t key)
 void handle_key(int32_t key)
 {
     if (key == 0) return;
-    if (!key_may_act(key)) return;
+    if (!key_may_act(key)) {
+        ui_key_dispatch_dropped.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     if (battery_less_10 == 1 || battery_less_5 == 1) gui_low_battery_hint_set_visible(0);
 
     if (key == UI_KEY_HOME && menu_item != nullptr && menu_item != &start_menu && menu_item != &charge_menu) {

@@ -25,6 +25,10 @@ void menu_deal_with_key(int key_code);
 /** Counts the keys the dispatcher handed to a node's key handler or to the walk back to the live
  *  view; the simulator reads it to prove that its scripted keys arrived. */
 extern std::atomic<uint32_t> ui_key_dispatch_handled;
+/** Counts the keys the dispatcher took from the ring and dropped because the device's state
+ *  forbids keys (sleep transition or sleep, upgrade, SD format); with the handled count the
+ *  simulator tells keys dropped by design from keys that were lost. */
+extern std::atomic<uint32_t> ui_key_dispatch_dropped;
 }
 
 /** Dispatch timer callback (every 5 ms, user-interface thread): handles every stored key, oldest

@@ -28,6 +28,7 @@
 #include "upgrade/upgrade_worker.h"
 #include "ui_clock.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -83,7 +84,7 @@ void build_impact_table()
         float pitch = 0.0f;
         float roll = 0.0f;
         int spare = 0;
-        if (compass_angle_get(&heading, &pitch, &roll, &spare) == 0) slope_deg = pitch;
+        if (compass_angle_get(&heading, &pitch, &roll, &spare) == 0 && std::isfinite(pitch)) slope_deg = pitch;
     }
     calculate_impact_table_ex(SENSOR_HEIGHT_ROWS, profile.atmosphere != 0, profile.drag_model, profile.v0,
                               profile.bc / 1000.0, profile.zero_dis,
@@ -192,6 +193,9 @@ int ui_features_init()
     draw_aiming_reticle();
 
     choose_first_screen(battery_linked);
+    // The drop rows are drawn only over the live view, so the refreshes above (before any screen
+    // was current) left them hidden; with no measured distance the tick would never redraw them.
+    start_menu_smart_ballistics_refresh_for_current_slope();
 
     UI_REG->av_out = 0;
     av_out_state_set(0);

@@ -6,33 +6,36 @@
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
+#include <list>
 #include <mutex>
 #include <set>
 #include <thread>
 
 namespace {
 
+// A sleeper that a stop flag may end early. Once woken for its flag it counts as running at once,
+// so that time moves on only after it has acted on the stop.
+struct StopSleeper {
+    const std::atomic<bool> *stop;
+    bool counted = false;
+    uint64_t generation = 0;
+};
+
 struct VirtualClock {
     std::atomic<bool> active{false};
     std::atomic<uint64_t> now_us{0};
     std::mutex lock;  // guards everything below
     std::thread::id driver;
-    std::multiset<uint64_t> deadlines;  // of the threads waiting in a virtual sleep
-    int running = 0;                    // threads woken from a sleep that have not slept again
-    uint64_t generation = 0;            // counts switches of the mode; older marks no longer count
-    std::condition_variable advanced;   // time moved on
-    std::condition_variable woke;       // a sleeper left its sleep, slept again or ended
+    std::multiset<uint64_t> deadlines;   // of the threads waiting in a virtual sleep
+    int running = 0;                     // threads woken from a sleep that have not slept again
+    uint64_t generation = 0;             // counts switches of the mode; older marks no longer count
+    std::condition_variable advanced;    // time moved on
+    std::condition_variable woke;        // a sleeper left its sleep, slept again or ended
+    std::list<StopSleeper *> stoppable;  // sleepers that a stop flag may end early
 };
 
 VirtualClock g_virtual;
 
-// Real-time sleepers that can be interrupted wait here.
-struct RealSleepers {
-    std::mutex lock;
-    std::condition_variable wake;
-};
-
-RealSleepers g_real;
 
 // How long the driver waits, in real time, for a woken thread to sleep again before moving time
 // on regardless (a thread may block on something else than the clock).
@@ -95,68 +98,85 @@ uint64_t ui_clock_now_ms()
     return real_now_ms();
 }
 
-void ui_clock_sleep_us(uint64_t duration_us)
+namespace {
+
+// Real-time sleepers that may be woken early wait here.
+struct RealWake {
+    std::mutex lock;
+    std::condition_variable wake;
+};
+
+RealWake g_real_wake;
+
+bool stopped(const std::atomic<bool> *stop) { return stop != nullptr && stop->load(std::memory_order_acquire); }
+
+// One sleep on either clock; with `stop`, it ends early (false) once the flag reads true.
+bool sleep_for(uint64_t duration_us, const std::atomic<bool> *stop)
 {
     if (!g_virtual.active.load(std::memory_order_acquire)) {
-        std::this_thread::sleep_for(std::chrono::microseconds(duration_us));
-        return;
+        if (stop == nullptr) {
+            std::this_thread::sleep_for(std::chrono::microseconds(duration_us));
+            return true;
+        }
+        std::unique_lock lock(g_real_wake.lock);
+        return !g_real_wake.wake.wait_for(lock, std::chrono::microseconds(duration_us), [&] { return stopped(stop); });
     }
     std::unique_lock lock(g_virtual.lock);
     if (std::this_thread::get_id() == g_virtual.driver) {
         lock.unlock();
+        if (stopped(stop)) return false;
         ui_clock_advance_us(duration_us);
-        return;
+        return true;
     }
     t_woken.clear_locked();
     const uint64_t deadline = g_virtual.now_us.load(std::memory_order_acquire) + duration_us;
     const auto mine = g_virtual.deadlines.insert(deadline);
+    StopSleeper me{stop};
+    if (stop != nullptr) g_virtual.stoppable.push_back(&me);
     g_virtual.advanced.wait(lock, [&] {
-        return !g_virtual.active.load(std::memory_order_acquire) ||
+        return !g_virtual.active.load(std::memory_order_acquire) || stopped(stop) ||
                g_virtual.now_us.load(std::memory_order_acquire) >= deadline;
     });
     g_virtual.deadlines.erase(mine);
+    if (stop != nullptr) g_virtual.stoppable.remove(&me);
+    const bool counted = me.counted && me.generation == g_virtual.generation;
     if (g_virtual.active.load(std::memory_order_acquire)) {
         t_woken.set = true;
         t_woken.generation = g_virtual.generation;
-        ++g_virtual.running;
+        if (!counted) ++g_virtual.running;
+    } else if (counted) {
+        --g_virtual.running;
     }
     g_virtual.woke.notify_all();
+    return !stopped(stop);
 }
 
-bool ui_clock_sleep_unless_us(uint64_t duration_us, const std::atomic<bool> &stop)
+}  // namespace
+
+void ui_clock_sleep_us(uint64_t duration_us) { sleep_for(duration_us, nullptr); }
+
+bool ui_clock_sleep_us_unless(uint64_t duration_us, const std::atomic<bool> &stop)
 {
-    if (stop.load(std::memory_order_acquire)) return false;
-    if (!g_virtual.active.load(std::memory_order_acquire)) {
-        std::unique_lock lock(g_real.lock);
-        return !g_real.wake.wait_for(lock, std::chrono::microseconds(duration_us),
-                                     [&] { return stop.load(std::memory_order_acquire); });
-    }
-    std::unique_lock lock(g_virtual.lock);
-    t_woken.clear_locked();
-    const uint64_t deadline = g_virtual.now_us.load(std::memory_order_acquire) + duration_us;
-    const auto mine = g_virtual.deadlines.insert(deadline);
-    g_virtual.advanced.wait(lock, [&] {
-        return !g_virtual.active.load(std::memory_order_acquire) || stop.load(std::memory_order_acquire) ||
-               g_virtual.now_us.load(std::memory_order_acquire) >= deadline;
-    });
-    g_virtual.deadlines.erase(mine);
-    const bool stopped = stop.load(std::memory_order_acquire);
-    if (g_virtual.active.load(std::memory_order_acquire) && !stopped) {
-        t_woken.set = true;
-        t_woken.generation = g_virtual.generation;
-        ++g_virtual.running;
-    }
-    g_virtual.woke.notify_all();
-    return !stopped;
+    return sleep_for(duration_us, &stop);
 }
 
-void ui_clock_interrupt_sleepers()
+// Taking each lock before notifying closes the gap between a sleeper's look at its flag and its
+// wait: the flag was set before, so a sleeper either saw it or is already waiting.
+void ui_clock_wake_sleepers()
 {
-    // Taking each lock once orders the waker's flag store before the sleepers' predicate check,
-    // so a sleeper about to wait cannot miss the wake-up.
-    { std::lock_guard lock(g_real.lock); }
-    g_real.wake.notify_all();
-    { std::lock_guard lock(g_virtual.lock); }
+    {
+        std::lock_guard lock(g_real_wake.lock);
+    }
+    g_real_wake.wake.notify_all();
+    {
+        std::lock_guard lock(g_virtual.lock);
+        for (StopSleeper *sleeper : g_virtual.stoppable) {
+            if (sleeper->counted || !stopped(sleeper->stop)) continue;
+            sleeper->counted = true;
+            sleeper->generation = g_virtual.generation;
+            ++g_virtual.running;
+        }
+    }
     g_virtual.advanced.notify_all();
 }
 

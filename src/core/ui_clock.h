@@ -17,14 +17,13 @@ uint64_t ui_clock_now_ms();
  *  deadline. */
 void ui_clock_sleep_us(uint64_t duration_us);
 
-/** Sleeps like ui_clock_sleep_us, but returns early (false) once `stop` reads true after a call
- *  of ui_clock_interrupt_sleepers(); true when the whole duration passed. For workers that must
- *  end at once when asked to stop, on real and on virtual time. Not for the driving thread. */
-bool ui_clock_sleep_unless_us(uint64_t duration_us, const std::atomic<bool> &stop);
+/** Sleeps like ui_clock_sleep_us, but returns false as soon as `stop` reads true (true when the
+ *  whole duration passed). Whoever sets `stop` calls ui_clock_wake_sleepers() afterwards, so a
+ *  sleeper on either clock notices at once without the virtual clock having to move. */
+bool ui_clock_sleep_us_unless(uint64_t duration_us, const std::atomic<bool> &stop);
 
-/** Wakes every thread in ui_clock_sleep_unless_us so that it re-reads its stop flag: set the flag
- *  first, then call this. Any thread. */
-void ui_clock_interrupt_sleepers();
+/** Wakes every ui_clock_sleep_us_unless sleeper to look at its stop flag again. Any thread. */
+void ui_clock_wake_sleepers();
 
 /** Switches to virtual time starting at `start_us`; the calling thread becomes the one that
  *  drives the clock with its sleeps. For tests. */

@@ -154,7 +154,8 @@ int lrf_distance_value_get();
 
 // ---- shutter ----
 
-/** 1 the shutter is free, 0 it is not; -1 when the library cannot tell (then stop asking). */
+/** 1 when the device reports status 0 (the shutter is held: the live view shows its protection
+ *  hint), 0 for any other status; -1 when the library cannot tell (then stop asking). */
 int shutter_lock_state_get();
 
 // ---- fixed paths: device_root.h ----

@@ -15,14 +15,11 @@
 #include "core/overlay_owner.h"
 #include "device/device_wrappers.h"
 #include "device/ui_prop.h"
+#include "rangefinder/lrf_dist_menu.h"
 #include "screen/gui_guider.h"
 
 #include <algorithm>
 #include <cstdint>
-
-// placeholder: the rangefinder's cursor is built by a later change; its definition replaces this
-// weak one at link time.
-__attribute__((weak)) void gui_lrf_cursor_refresh_position() {}
 
 int32_t main_zoom_view_center_x = 320;
 int32_t main_zoom_view_center_y = 256;
@@ -40,8 +37,6 @@ constexpr int OSD_H = 1080;
 constexpr int ZOOM_1X = 10;
 
 // Pending overlay-refresh reasons (bit numbers of the live view's reason mask).
-constexpr uint32_t REASON_RETICLE_SHOWN = 1u << 3;
-constexpr uint32_t REASON_MAIN_ZOOM = 1u << 6;
 
 // Keep-clear box around the impact marker, half width and half height.
 constexpr int IMPACT_HALF_W = 16;
@@ -297,11 +292,11 @@ void gui_cursor_set_visible(bool show)
         lv_obj_add_flag(guider_ui.aiming_reticle_img, LV_OBJ_FLAG_HIDDEN);
         reticle_dynamic_set_visible(false);
         reticle_pz3_set_parent_visible(guider_ui.start_menu_cont, show);
-        if (show) start_menu_overlay_refresh_request(REASON_RETICLE_SHOWN);
+        if (show) start_menu_overlay_refresh_request(OVERLAY_REFRESH_RETICLE_SHOWN);
     } else if (style != RETICLE_STYLE_OFF && reticle_style_is_dynamic(style)) {
         lv_obj_add_flag(guider_ui.aiming_reticle_img, LV_OBJ_FLAG_HIDDEN);
         hide_template_layer();
-        if (show) start_menu_overlay_refresh_request(REASON_RETICLE_SHOWN);
+        if (show) start_menu_overlay_refresh_request(OVERLAY_REFRESH_RETICLE_SHOWN);
         reticle_dynamic_set_visible(show);
     } else {
         reticle_dynamic_set_visible(false);
@@ -317,7 +312,7 @@ void start_menu_refresh_main_zoom_overlays()
         smart_ballistics_hide_all();
     } else {
         start_menu_smart_ballistics_refresh_for_current_slope();
-        start_menu_overlay_refresh_request(REASON_MAIN_ZOOM);
+        start_menu_overlay_refresh_request(OVERLAY_REFRESH_MAIN_ZOOM);
         gui_lrf_cursor_refresh_position();
         pip_refresh_center_with_drop(nullptr);
     }

@@ -5,7 +5,7 @@
 #include "charge_menu.h"
 
 #include "exclusive_op.h"
-#include "power_widgets.h"
+#include "live_view_widgets.h"
 #include "live_view_settings.h"
 #include "pip.h"
 #include "start_menu.h"
@@ -123,7 +123,7 @@ exclusive_operation &charge_operation()
 void next_frame_show()
 {
     battery_pic = battery_pic <= CHARGE_FRAMES - 2 ? battery_pic + 1 : 0;
-    power_obj_set_visible(guider_ui.charge_menu_cont, true);
+    live_view_obj_set_visible(guider_ui.charge_menu_cont, true);
     show_battery_pic(battery_pic);
 }
 
@@ -211,7 +211,7 @@ bool quit_charge_menu()
     operation.set_change_made(CHANGE_PIP, false);
     usb_power = 0;
     charge_menu_state = 0;
-    power_obj_set_visible(guider_ui.charge_menu_cont, false);
+    live_view_obj_set_visible(guider_ui.charge_menu_cont, false);
     gui_state_bar_wifi_update(UI_REG->wifi_on);
     charge_refresh_timer_del();
     operation.set_change_made(CHANGE_TIMER, false);
@@ -221,17 +221,17 @@ bool quit_charge_menu()
 
 void shutdown_with_usb(int frame)
 {
-    power_obj_set_visible(guider_ui.charge_menu_cont, true);
+    live_view_obj_set_visible(guider_ui.charge_menu_cont, true);
     show_battery_pic(frame);
 }
 
 void show_battery_pic(int frame)
 {
-    for (int i = 0; i < CHARGE_FRAMES; ++i) power_obj_set_visible(battery_frame(i), false);
-    power_obj_set_visible(battery_frame(frame), true);
+    for (int i = 0; i < CHARGE_FRAMES; ++i) live_view_obj_set_visible(battery_frame(i), false);
+    live_view_obj_set_visible(battery_frame(frame), true);
 }
 
-void gui_charge_menu_set_visible(bool show) { power_obj_set_visible(guider_ui.charge_menu_cont, show); }
+void gui_charge_menu_set_visible(bool show) { live_view_obj_set_visible(guider_ui.charge_menu_cont, show); }
 
 void charge_refresh_timer_del()
 {

@@ -51,7 +51,7 @@ void compass_monitor_thread_func()
             if (compass_recoil_get(&value) == 0 && value < RECOIL_TRIGGER_VALUE)
                 g_monitor.start_pending.store(true, std::memory_order_release);
         }
-        ui_clock_sleep_unless_us(RECOIL_POLL_PERIOD_MS * 1000ull, g_monitor.stop_requested);
+        ui_clock_sleep_us_unless(RECOIL_POLL_PERIOD_MS * 1000ull, g_monitor.stop_requested);
     }
 }
 
@@ -227,7 +227,7 @@ void compass_monitor_runtime_shutdown()
     g_monitor.enabled.store(false, std::memory_order_release);
     g_monitor.start_pending.store(false, std::memory_order_release);
     g_monitor.stop_requested.store(true, std::memory_order_release);
-    ui_clock_interrupt_sleepers();
+    ui_clock_wake_sleepers();
     if (g_monitor.running.exchange(false, std::memory_order_acq_rel) && g_monitor.thread.joinable()) {
         try {
             g_monitor.thread.join();

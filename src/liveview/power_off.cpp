@@ -5,7 +5,7 @@
 
 #include "charge_menu.h"
 #include "exclusive_op.h"
-#include "power_widgets.h"
+#include "live_view_widgets.h"
 #include "smart_ballistics.h"
 #include "start_menu.h"
 #include "core/lang.h"
@@ -366,7 +366,7 @@ void gui_low_battery_hint_set_visible(int visible)
 {
     if (visible != 0 && guider_ui.low_battery_hint_label != nullptr)
         lv_label_set_text(guider_ui.low_battery_hint_label, multi_lang_text_match(TEXT_LOW_BATTERY));
-    power_obj_set_visible(guider_ui.low_battery_hint_cont, visible != 0);
+    live_view_obj_set_visible(guider_ui.low_battery_hint_cont, visible != 0);
 }
 
 void gui_low_battery_shutdown_time_update(int seconds)
@@ -379,14 +379,14 @@ void gui_low_battery_shutdown_time_update(int seconds)
 void gui_low_battery_shutdown_set_visible(bool visible)
 {
     if (visible) gui_low_battery_shutdown_time_update(countdown);
-    power_obj_set_visible(guider_ui.low_battery_shutdown_cont, visible);
+    live_view_obj_set_visible(guider_ui.low_battery_shutdown_cont, visible);
 }
 
 void gui_power_off_query_set_visible(bool show)
 {
     if (show && guider_ui.power_off_query_label != nullptr)
         lv_label_set_text(guider_ui.power_off_query_label, multi_lang_text_match(TEXT_POWER_OFF));
-    power_obj_set_visible(guider_ui.power_off_query_cont, show);
+    live_view_obj_set_visible(guider_ui.power_off_query_cont, show);
 }
 
 void gui_power_off_yes_no_set_value(int value)

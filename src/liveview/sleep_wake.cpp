@@ -9,7 +9,7 @@
 #include "device/device_wrappers.h"
 #include "device/module_cmd.h"
 #include "device/ui_prop.h"
-#include "rangefinder/lrf_wake_placeholders.h"
+#include "rangefinder/lrf.h"
 
 #include <atomic>
 #include <cstdio>

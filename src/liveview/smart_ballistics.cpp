@@ -33,7 +33,6 @@ namespace {
 constexpr int OSD_W = 1344;
 constexpr int OSD_H = 1080;
 constexpr int SENSOR_HEIGHT_ROWS = 512;
-constexpr uint32_t REASON_SMART_BALLISTICS = 1u << 7;
 
 constexpr int DOT_COUNT = 11;
 constexpr int DOT_CENTRE = 5;  // created with the others, never shown: the cross marks the centre
@@ -664,7 +663,7 @@ void start_menu_smart_ballistics_refresh_for_current_slope()
         smart_ballistics_hide_all();
         configure_ballistic_info_hide_drop();
         rows_hide();
-        start_menu_overlay_refresh_request(REASON_SMART_BALLISTICS);
+        start_menu_overlay_refresh_request(OVERLAY_REFRESH_SMART_BALLISTICS);
         return;
     }
     smart_ballistics_rendered_result = 0;
@@ -682,7 +681,7 @@ void start_menu_smart_ballistics_refresh_for_current_slope()
         smart_ballistics_hide_all();
         configure_ballistic_info_hide_drop();
         bdc_overlay_refresh_for_current_slope(&results[1], &ok[1]);
-        start_menu_overlay_refresh_request(REASON_SMART_BALLISTICS);
+        start_menu_overlay_refresh_request(OVERLAY_REFRESH_SMART_BALLISTICS);
         start_menu_overlay_zorder_refresh();
         return;
     }
@@ -691,7 +690,7 @@ void start_menu_smart_ballistics_refresh_for_current_slope()
         bdc_overlay_refresh_for_current_slope(&results[1], &ok[1]);
         configure_ballistic_info_set_values(&results[0]);
         pip_refresh_center_with_drop(&results[0]);
-        start_menu_overlay_refresh_request(REASON_SMART_BALLISTICS);
+        start_menu_overlay_refresh_request(OVERLAY_REFRESH_SMART_BALLISTICS);
         start_menu_overlay_zorder_refresh();
         smart_ballistics_rendered_context = context;
         smart_ballistics_rendered_result = 1;

@@ -14,7 +14,6 @@
 #include "liveview/aiming_reticle.h"
 #include "liveview/live_view_settings.h"
 #include "liveview/start_menu.h"
-#include "liveview/sysmenu_liveview_placeholders.h"
 #include "screen/fonts/ui_fonts.h"
 #include "screen/gui_guider.h"
 #include "screen/images/ui_images.h"

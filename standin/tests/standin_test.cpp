@@ -1,17 +1,31 @@
 // The stand-in as the tests and the simulator use it: timed keys on its own thread, scripted
-// results and the trace.
+// results and the trace, the device state that key scripts set, the device's files, and the
+// counts by which the simulator knows that its keys arrived.
+#include "core/key_dispatch.h"
+#include "core/menu_node.h"
 #include "core/ui_clock.h"
 #include "device/device_lib.h"
+#include "device/device_root.h"
+#include "device/device_wrappers.h"
+#include "device/module_cmd.h"
+#include "settings_menus/format_reset.h"
 #include "standin/standin_control.h"
 #include "testing/ui_test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+
+// An optional entry point, which the program itself only looks up by name.
+extern "C" int adv_shutter_status_get(void *handle, int *status);
 
 namespace {
 
@@ -49,7 +63,7 @@ TEST_F(StandIn, PlaysTimedKeysOnItsOwnThreadThroughTheRegisteredHandler)
     ASSERT_TRUE(standin_play_script_async(path));
     while (ui_clock_sleeping_threads() == 0) std::this_thread::yield();  // the script's first wait began
     const uint64_t start_ms = ui_clock_now_ms();
-    for (int step = 0; step < 60; ++step) ui_clock_sleep_us(5000);  // 300 ms of virtual time
+    for (int step = 0; step < 300; ++step) ui_clock_sleep_us(1000);  // 300 ms of virtual time, finely
     ASSERT_TRUE(standin_join_script());
     std::remove(path.c_str());
 
@@ -102,6 +116,201 @@ TEST_F(StandIn, AKeyWithoutARegisteredHandlerIsNotDelivered)
 {
     EXPECT_FALSE(standin_press_key(12));
     EXPECT_EQ(standin_keys_delivered(), 0u);
+}
+
+// Plays a one-off key script on the stand-in's script thread and waits for its end.
+bool play_script(const std::string &text)
+{
+    const std::string path = testing::TempDir() + "state-" + std::to_string(getpid()) + ".keys";
+    std::ofstream(path) << text;
+    const bool started = standin_play_script_async(path);
+    const bool ok = started && standin_join_script();
+    std::remove(path.c_str());
+    return ok;
+}
+
+TEST_F(StandIn, StateCommandsSetWhatTheDeviceFunctionsReport)
+{
+    struct Case {
+        const char *script;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"battery 35\n", [] { EXPECT_EQ(app_get_battery_level(), 35); }},
+        {"charger on\n", [] { EXPECT_EQ(app_get_battery_charge_state(), 1); EXPECT_EQ(app_get_battery_linked_state(), 1); }},
+        {"charger on\ncharger off\n", [] { EXPECT_EQ(app_get_battery_charge_state(), 0); }},
+        {"battery-link off\n", [] { EXPECT_EQ(app_get_battery_linked_state(), 0); EXPECT_EQ(app_get_battery_level(), 80); }},
+        {"compass 270 -1.5 3\nrecoil 2.5\n",
+         [] {
+             int azimuth = 0, spare = 0;
+             float pitch = 0, roll = 0, recoil = 0;
+             ASSERT_EQ(app_compass_angle_get(&azimuth, &pitch, &roll, &spare), 0);
+             ASSERT_EQ(app_compass_recoil_get(&recoil), 0);
+             EXPECT_EQ(azimuth, 270);
+             EXPECT_FLOAT_EQ(pitch, -1.5f);
+             EXPECT_FLOAT_EQ(roll, 3.0f);
+             EXPECT_FLOAT_EQ(recoil, 2.5f) << "the recoil keeps the angles, and the reverse";
+             ASSERT_EQ(app_compass_recoil_get(&recoil), 0);
+             EXPECT_FLOAT_EQ(recoil, 0.0f) << "a shot is read once";
+         }},
+        {"recoil 4\ncompass 12 0 0\n",
+         [] {
+             float recoil = 0;
+             ASSERT_EQ(app_compass_recoil_get(&recoil), 0);
+             EXPECT_FLOAT_EQ(recoil, 4.0f);
+         }},
+        {"hotspot 100 200\n",
+         [] {
+             int32_t point[2] = {-1, -1};
+             module_comm_cmd command{MODULE_CMD_HOTSPOT, 0, {}, point};
+             ASSERT_EQ(app_module_comm(&command), 0);
+             EXPECT_EQ(point[0], 100);
+             EXPECT_EQ(point[1], 200);
+         }},
+        {"shutter locked\n", [] { EXPECT_EQ(shutter_lock_state_get(), 1) << "a held shutter asks for the protection hint"; }},
+        {"shutter locked\nshutter free\n", [] { EXPECT_EQ(shutter_lock_state_get(), 0); }},
+        {"shutter 7\n",
+         [] {
+             int status = 0;
+             ASSERT_EQ(adv_shutter_status_get(ircmd_handle, &status), 0);
+             EXPECT_EQ(status, 7);
+         }},
+        {"date 2030-02-03 04:05:06\n",
+         [] {
+             int d[6] = {};
+             ASSERT_EQ(app_date_time_get(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), 0);
+             EXPECT_EQ((std::vector<int>(d, d + 6)), (std::vector<int>{2030, 2, 3, 4, 5, 6}));
+         }},
+        {"distance 152.5\n",
+         [] {
+             ASSERT_EQ(app_lrf_module_init_ms(300), 0);
+             EXPECT_EQ(app_lrf_distance_value_get(), 1525) << "the rangefinder answers in decimetres";
+         }},
+        {"storage 1000 5000\n",
+         [] {
+             int total = 0, used = 0, free = 0;
+             ASSERT_EQ(app_sd_card_storage_volume_get(&total, &used, &free), 0);
+             EXPECT_EQ((std::vector{total, used, free}), (std::vector{5000, 4000, 1000}));
+         }},
+        {"storage 1000\n",
+         [] {
+             int total = 0, used = 0, free = 0;
+             ASSERT_EQ(app_sd_card_storage_volume_get(&total, &used, &free), 0);
+             EXPECT_EQ((std::vector{total, used, free}), (std::vector{31'000'000, 30'999'000, 1000})) << "the card keeps its size";
+         }},
+        {"fail app_get_battery_level 2 200\n",
+         [] {
+             EXPECT_EQ(app_get_battery_level(), 200);
+             EXPECT_EQ(app_get_battery_level(), 200);
+             EXPECT_EQ(app_get_battery_level(), 80);
+         }},
+        {"fail app_capture_enable 1\n",
+         [] {
+             EXPECT_EQ(app_capture_enable(), 1) << "a failure answers 1 unless told otherwise";
+             EXPECT_EQ(app_capture_enable(), 0);
+         }},
+        {"fail adv_shutter_status_get 1 -5\n",
+         [] {
+             int status = 0;
+             EXPECT_EQ(adv_shutter_status_get(ircmd_handle, &status), -5);
+             EXPECT_EQ(shutter_lock_state_get(), 0);
+         }},
+        {"fail app_module_comm:7 1 4\n",
+         [] {
+             int32_t point[2] = {};
+             module_comm_cmd hotspot{MODULE_CMD_HOTSPOT, 0, {}, point};
+             module_comm_cmd other{MODULE_CMD_HOTSPOT + 1, 0, {}, nullptr};
+             EXPECT_EQ(app_module_comm(&other), 0) << "only the named command fails";
+             EXPECT_EQ(app_module_comm(&hotspot), 4);
+             EXPECT_EQ(app_module_comm(&hotspot), 0);
+         }},
+    };
+    standin_set_clock(ui_clock_now_us, ui_clock_sleep_us);  // the date stands still meanwhile
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        standin_reset();
+        ASSERT_EQ(app_ui_ready_sem_post(), 0);
+        ASSERT_TRUE(play_script(c.script));
+        c.check();
+    }
+}
+
+TEST_F(StandIn, EveryFunctionAScriptMayFailIsOneTheLibraryHas)
+{
+    const std::vector<std::string> names = standin_device_functions();
+    EXPECT_GT(names.size(), 50u);
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name.c_str()), nullptr);
+    }
+}
+
+TEST_F(StandIn, TheSimulatedDeviceFilesLieUnderTheProgramsRoot)
+{
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / ("standin-root-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    device_root_set(root.c_str());
+    EXPECT_EQ(standin_device_path("/mtp/socupdate"), root.string() + "/mtp/socupdate");
+    standin_set_battery({50, 1, 1, 1});
+    ASSERT_TRUE(standin_prepare_device_tree());
+    EXPECT_TRUE(std::filesystem::is_directory(root / "mtp/socupdate"));
+
+    // The fuel gauge's file follows the battery commands; the program reads it when the library
+    // cannot tell the charge state.
+    const auto gauge = [&] {
+        std::string line;
+        std::getline(std::ifstream(root / "sys/class/power_supply/cw221X-bat/status"), line);
+        return line;
+    };
+    EXPECT_EQ(gauge(), "Charging");
+    ASSERT_EQ(app_ui_ready_sem_post(), 0);
+    ASSERT_TRUE(play_script("charger off\n"));
+    EXPECT_EQ(gauge(), "Discharging");
+    ASSERT_TRUE(play_script("charger on\nfail app_get_battery_charge_state 1 7\n"));
+    EXPECT_EQ(gauge(), "Charging");
+    EXPECT_EQ(get_battery_charge_state(), 1);
+    EXPECT_TRUE(standin_trace_contains("app_get_battery_charge_state() = 7"));
+    ASSERT_TRUE(play_script("battery 100\n"));
+    EXPECT_EQ(gauge(), "Full");
+
+    device_root_set(std::getenv("SIGHT_DEVICE_ROOT"));
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(StandIn, AProcessStartedWithoutARootGetsAPrivateOne)
+{
+    // ctest names no root: the stand-in made one before main, and the program uses it.
+    const char *root = std::getenv("SIGHT_DEVICE_ROOT");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(std::string(root), "");
+    EXPECT_NE(std::string(root), "/");
+    EXPECT_TRUE(std::filesystem::is_directory(root));
+}
+
+// The user interface's dispatcher on the test display: keys dropped on purpose settle, keys that
+// reach no handler do not.
+TEST_F(StandIn, KeysDroppedOnPurposeSettleAndKeysLostDoNot)
+{
+    ASSERT_EQ(app_initUIKeys(menu_deal_with_key), 0);
+    ui_key_dispatch_open();
+    menu_node *const previous_item = menu_item;
+    menu_item = nullptr;  // no menu to hand keys to: a key reaches nobody
+
+    const int64_t settled_before = standin_keys_settled_by_ui();
+    ASSERT_GE(settled_before, 0);
+    formatting.store(1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(standin_press_key(12));
+    ui_key_dispatch_on_timer(nullptr);
+    formatting.store(0);
+    EXPECT_EQ(standin_keys_settled_by_ui(), settled_before + 3) << "keys dropped during an SD format";
+
+    ASSERT_TRUE(standin_press_key(12));
+    ui_key_dispatch_on_timer(nullptr);
+    EXPECT_EQ(standin_keys_settled_by_ui(), settled_before + 3) << "a key that no menu took is lost";
+
+    menu_item = previous_item;
+    ui_key_dispatch_close();
 }
 
 }  // namespace

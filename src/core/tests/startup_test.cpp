@@ -5,6 +5,7 @@
 #include "core/menu_node.h"
 #include "core/startup.h"
 #include "core/ui_clock.h"
+#include "core/ui_keys.h"
 #include "device/device_lib.h"
 #include "device/ui_prop.h"
 #include "device/device_wrappers.h"
@@ -95,6 +96,20 @@ TEST_F(Startup, ComesUpWithKeysOpenAndTellsTheDevice)
     EXPECT_NE(ui_key_dispatch_timer_id, nullptr);
     EXPECT_TRUE(standin_ui_ready());
     EXPECT_TRUE(standin_trace_contains("app_initUIKeys(handler) = 0"));
+}
+
+TEST_F(Startup, TheLiveViewAnswersItsKeysAndItsRefreshTickRuns)
+{
+    ASSERT_EQ(run_startup(), 0) << err_;
+    key_freeze_state = 0;
+    standin_trace_clear();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(standin_press_key(UI_KEY_LOCK));
+    ui_test_run_ms(START_MENU_REFRESH_PERIOD_MS);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(key_freeze_state, 1) << "the lock key reached the live view";
+    EXPECT_TRUE(standin_trace_contains("app_get_battery_present_state")) << "only the refresh tick asks for it";
+    key_freeze_state = 0;
 }
 
 struct FirstScreenCase {
@@ -229,6 +244,7 @@ TEST_F(Startup, PushesTheStoredStateInItsFixedOrderAndStartsAtOneX)
     ASSERT_EQ(run_startup(), 0) << err_;
     const std::vector<std::string> pushes = device_pushes();
     const std::vector<std::string> expected_prefix = {
+        "app_date_time_get()",              // the status bar's clock, before the wait
         "app_module_comm(cmd=17 value=0)",  // stream ready
         "app_module_comm(cmd=15 value=0)",
         "app_set_oled_display_brightness_049(260)",

@@ -12,6 +12,7 @@
 #include "liveview/power_off.h"
 #include "liveview/sleep_wake.h"
 #include "liveview/start_menu.h"
+#include "rangefinder/lrf.h"
 #include "screen/gui_guider.h"
 
 #include <string>
@@ -27,6 +28,7 @@ protected:
         ui_device_paras_init();
         testing::internal::GetCapturedStdout();
         ui_lang_type_set(1);  // English
+        ASSERT_TRUE(lrf_timer_init());  // the rangefinder knows the user-interface thread
         device_sleep_reset();
         charge_menu_reset();
         power_off_reset();
@@ -39,6 +41,11 @@ protected:
         device_sleep_reset();
         charge_menu_reset();
         power_off_reset();
+        standin_script_result("app_lrf_module_deinit", 0, 0);
+        testing::internal::CaptureStdout();
+        quit_lrf_dist_menu_forced();  // a module woken by a test is put away again
+        testing::internal::GetCapturedStdout();
+        lrf_timer_deinit();
         CaptureTest::TearDown();
     }
 

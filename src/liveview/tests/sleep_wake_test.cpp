@@ -39,34 +39,6 @@ std::thread at_virtual_ms(uint64_t delay_ms, Action action)
     return thread;
 }
 
-// The live view's home key, counted: the dispatcher hands it here.
-int g_home_presses = 0;
-
-void home_node_key(int key)
-{
-    if (key != UI_KEY_HOME) return;
-    ++g_home_presses;
-    device_sleep();
-}
-
-// Stands in for the live view's key map on its node while it lives.
-class home_key_on_live_view {
-public:
-    home_key_on_live_view() : saved_(start_menu.state_flow)
-    {
-        g_home_presses = 0;
-        start_menu.state_flow = home_node_key;
-    }
-    ~home_key_on_live_view() { start_menu.state_flow = saved_; }
-    home_key_on_live_view(const home_key_on_live_view &) = delete;
-    home_key_on_live_view &operator=(const home_key_on_live_view &) = delete;
-
-private:
-    void (*saved_)(int);
-};
-
-int home_presses() { return g_home_presses; }
-
 std::string module_call(int on) { return "app_module_comm(cmd=18 value=" + std::to_string(on); }
 
 class SleepWake : public PowerTest {
@@ -199,6 +171,7 @@ TEST_F(SleepWake, AFailedWakeStaysAsleepWithTheDisplayOffAndTheNextHomeKeyRetrie
     };
     const Case cases[] = {
         {"app_module_comm:18", "module wakeup failed\n"},
+        {"app_lrf_module_power_set", "LRF wakeup preparation failed; keeping sleep gates for retry\n"},
         {"app_set_oled_display_onoff_049", "OLED wakeup failed\n"},
         {"app_av_out_state_set", "AV wakeup failed\n"},
         {"app_wifi_switch_state_set", "Wi-Fi wakeup failed\n"},
@@ -240,7 +213,7 @@ TEST_F(SleepWake, KeysPressedDuringTheTransitionAreDroppedWhenItEnds)
 {
     ASSERT_TRUE(ui_key_dispatch_timer_create());
     ui_key_dispatch_open();
-    const home_key_on_live_view live_view;
+    menu_item = &start_menu;  // whose home key sleeps and wakes
     std::thread impatient = at_virtual_ms(50, [] {
         menu_deal_with_key(UI_KEY_HOME);
         menu_deal_with_key(UI_KEY_NEXT);
@@ -252,15 +225,13 @@ TEST_F(SleepWake, KeysPressedDuringTheTransitionAreDroppedWhenItEnds)
     impatient.join();
     ui_test_run_ms(20);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(device_sleep_state_get(), DEVICE_SLEEP_ASLEEP);
-    EXPECT_EQ(home_presses(), 1);
+    EXPECT_EQ(device_sleep_state_get(), DEVICE_SLEEP_ASLEEP) << "the second home key was dropped";
 
     menu_deal_with_key(UI_KEY_HOME);
     testing::internal::CaptureStdout();
     ui_test_run_ms(10);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(device_sleep_state_get(), DEVICE_SLEEP_AWAKE);
-    EXPECT_EQ(home_presses(), 2);
+    EXPECT_EQ(device_sleep_state_get(), DEVICE_SLEEP_AWAKE) << "a home key after the entry wakes";
     ui_key_dispatch_close();
 }
 
