@@ -759,3 +759,15 @@ void standin_set_device_epoch_s(int64_t epoch_s)
 {
     with_hardware([&](Hardware &h) { set_device_epoch_locked(h, epoch_s); });
 }
+
+// ---- what the simulator shows of the power state ----
+
+bool standin_powered_off()
+{
+    return with_hardware([](Hardware &h) { return h.power_off_requested; });
+}
+
+bool standin_display_on()
+{
+    return with_hardware([](Hardware &h) { return h.oled_on != 0; });
+}
