@@ -181,6 +181,7 @@ bool goto_charge_menu()
     if (lrf_held && gate_held && charge_menu_state == 1) return true;
     if (lrf_held != gate_held) return false;
     if (!operation.enter()) return false;
+    gui_recording_cont_set_visible(false);
     usb_power = 1;
     charge_menu_state = 1;
     menu_level = 1;
