@@ -3,6 +3,7 @@
 // plays a key script, writes PNG snapshots and stops the device, failing the run unless start-up
 // succeeded and every scripted key reached the user interface's key handling.
 #include "key_script.h"
+#include "picture.h"
 #include "scene.h"
 #include "standin/standin_control.h"
 #include "standin/standin_internal.h"
@@ -150,7 +151,7 @@ bool write_snapshot(const SimConfig &config, const std::string &name)
     std::error_code ec;
     std::filesystem::create_directories(config.out_dir, ec);
     const std::string base = config.out_dir + "/" + name;
-    std::vector<uint32_t> composed = scene_compose(scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT), overlay);
+    std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
     black_while_display_off(overlay);
     black_while_display_off(composed);
     const bool ok = png_write_argb((base + ".overlay.png").c_str(), overlay.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT) &&
@@ -337,7 +338,6 @@ void run_window(const SimConfig &config)
     SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (!standin_prepare_device_tree())
         fprintf(stderr, "simulator: cannot prepare the device's files under %s\n", standin_device_path("/").c_str());
-    const std::vector<uint32_t> scene = scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (!config.script.empty() && !standin_play_script_async(config.script))
         fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
 
@@ -351,7 +351,7 @@ void run_window(const SimConfig &config)
                 if (binding.key == event.key.keysym.sym) standin_press_key(binding.code);
         }
         if (standin_sample_frame(overlay, 100)) {
-            std::vector<uint32_t> composed = scene_compose(scene, overlay);
+            std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
             black_while_display_off(composed);
             SDL_UpdateTexture(texture, nullptr, composed.data(), STANDIN_FRAME_WIDTH * 4);
             SDL_RenderClear(renderer);
@@ -400,7 +400,7 @@ bool standin_write_frame_png(const std::string &path, bool over_scene)
     const std::vector<uint32_t> overlay = standin_frame_copy();
     if (overlay.empty()) return false;
     if (!over_scene) return png_write_argb(path.c_str(), overlay.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
-    const std::vector<uint32_t> composed = scene_compose(scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT), overlay);
+    const std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
     return png_write_argb(path.c_str(), composed.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
 }
 
