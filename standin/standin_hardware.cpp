@@ -783,3 +783,15 @@ void standin_picture_frozen_set(int frozen)
     with_hardware([frozen](Hardware &h) { h.picture_frozen = frozen; });
     standin_picture_note_picture_freeze(frozen != 0);
 }
+
+// ---- what the simulator shows of the power state ----
+
+bool standin_powered_off()
+{
+    return with_hardware([](Hardware &h) { return h.power_off_requested; });
+}
+
+bool standin_display_on()
+{
+    return with_hardware([](Hardware &h) { return h.oled_on != 0; });
+}
