@@ -5,7 +5,7 @@
 #include "scene_label.h"
 #include "system_menu.h"
 
-#include "aiming/zeroing_profile_apply.h"
+#include "aiming/zeroing_menu.h"
 #include "ballistics/ballistic_adapter.h"
 #include "core/lang.h"
 #include "device/device_wrappers.h"
