@@ -78,6 +78,7 @@ TEST_F(Recoil, TheStartFollowsTheReadingWithinTwoPolls)
     }
     EXPECT_EQ(standin_get_capture().recoil_videos, 1u);
     EXPECT_LE(waited_ms, 2 * RECOIL_POLL_PERIOD_MS);
+    RecordProperty("reading_to_start_ms", static_cast<int>(waited_ms));
 }
 
 TEST_F(Recoil, AHeldGateBlocksEveryStartAndItsReleaseRearms)
