@@ -9,4 +9,5 @@ void goto_zeroing_menu() { goto_zeroing_menu_checked(); }
 
 bool quit_zeroing_menu_checked() { return true; }  // placeholder
 void gui_zeroing_zoom_val_update(int) {}           // placeholder
+void zeroing_reticle_live_refresh() {}             // placeholder
 void zeroing_quick_switch_distance(int) {}  // placeholder
