@@ -12,6 +12,7 @@
 #include "liveview/live_view_settings.h"
 #include "liveview/recording.h"
 #include "liveview/start_menu.h"
+#include "rangefinder/lrf_lifecycle_internal.h"
 #include "settings_menus/format_reset.h"
 #include "settings_menus/general_menu.h"
 #include "settings_menus/system_menu.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -118,6 +120,7 @@ TEST_F(FormatResetTest, AFormatStopsARecordingHoldsTheGatesWhileItRunsAndGivesTh
     EXPECT_FALSE(standin_get_capture().recording);
     EXPECT_EQ(formatting.load(), 1);
     EXPECT_EQ(ui_recoil_recording_gate_count(), 1u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 1u);
     EXPECT_TRUE(shown(guider_ui.format_progress_cont));
     EXPECT_STREQ(lv_label_get_text(guider_ui.format_progress_label), "Formatting...");
     render_snapshot("format-running");
@@ -126,6 +129,7 @@ TEST_F(FormatResetTest, AFormatStopsARecordingHoldsTheGatesWhileItRunsAndGivesTh
     EXPECT_EQ(formatting.load(), 0);
     EXPECT_EQ(formatting_worker_result.load(), FORMATTING_RESULT_IDLE);
     EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 0u);
     EXPECT_FALSE(shown(guider_ui.format_progress_cont));
     EXPECT_FALSE(shown(guider_ui.restore_query_cont));
     EXPECT_EQ(standin_get_sd_card().used_kb, 0);
@@ -165,11 +169,13 @@ TEST_F(FormatResetTest, AFormatPastItsTimeOutKeepsEverythingHeldUntilTheWorkerRe
     EXPECT_EQ(err.find(line), err.rfind(line));  // said once
     EXPECT_EQ(formatting.load(), 1);
     EXPECT_EQ(ui_recoil_recording_gate_count(), 1u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 1u);
     EXPECT_TRUE(shown(guider_ui.format_progress_cont));
 
     run_until_formatted(10'000);
     EXPECT_EQ(formatting.load(), 0);
     EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 0u);
     EXPECT_FALSE(shown(guider_ui.format_progress_cont));
 }
 
@@ -188,6 +194,8 @@ TEST_F(FormatResetTest, ARefusedFormatHidesItsQueryAndHoldsNothing)
         {"no completion timer", [] { formatting_completion_timer_deinit(); },
          [] { ASSERT_TRUE(formatting_completion_timer_init()); },
          "formatting unavailable without its UI completion timer\n", 0},
+        {"rangefinder cannot be held", [] { lrf_admission_block_count_force(UINT32_MAX); },
+         [] { lrf_admission_block_count_force(0); }, "formatting deferred because LRF did not stop\n", 0},
         {"recording will not stop",
          [] {
              ASSERT_EQ(ui_record_start(), 0);
@@ -214,12 +222,14 @@ TEST_F(FormatResetTest, ARefusedFormatHidesItsQueryAndHoldsNothing)
         open_query(FORMAT_ROW);
         c.arrange();
         const unsigned gates_before = ui_recoil_recording_gate_count();
+        const uint32_t holds_before = lrf_admission_block_count_get();
         testing::internal::CaptureStderr();
         press(UI_KEY_ENTER);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_EQ(formatting.load(), c.formatting_after);
         EXPECT_EQ(ui_recoil_recording_gate_count(), gates_before);
+        EXPECT_EQ(lrf_admission_block_count_get(), holds_before);
         EXPECT_EQ(menu_item, &restore_menu);
         EXPECT_FALSE(shown(guider_ui.restore_query_cont));
         EXPECT_FALSE(shown(guider_ui.general_menu_popup_mask_cont));
@@ -252,6 +262,7 @@ TEST_F(FormatResetTest, AFactoryResetTurnsWifiOffWritesTheDefaultsAndLandsOnTheL
     EXPECT_FALSE(shown(guider_ui.system_menu_cont));
     EXPECT_FALSE(standin_get_capture().recording);
     EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 0u);
 
     EXPECT_EQ(int(UI_PROP_STR.wifi_on), 0);
     EXPECT_EQ(int(UI_PROP_STR.osd), 1);
@@ -282,4 +293,25 @@ TEST_F(FormatResetTest, ARefusedFactoryResetLeavesTheQueryOpenOnYesAndTheSetting
     press(UI_KEY_ENTER);  // the retry goes through
     EXPECT_EQ(menu_item, &start_menu);
     EXPECT_EQ(int(UI_PROP_STR.osd), 1);
+}
+
+TEST_F(FormatResetTest, AFactoryResetWhileTheRangefinderCannotBeHeldSaysSoAndCanBeRetried)
+{
+    UI_PROP_STR.osd = 0;
+    lrf_admission_block_count_force(UINT32_MAX);
+    open_query(RESET_ROW);
+    testing::internal::CaptureStdout();
+    press(UI_KEY_ENTER);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("factory reset deferred while an LRF worker is stopping"), std::string::npos);
+    EXPECT_EQ(menu_item, &reset_yes);
+    EXPECT_TRUE(shown(guider_ui.restore_query_cont));
+    EXPECT_EQ(int(UI_PROP_STR.osd), 0);
+    EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+
+    lrf_admission_block_count_force(0);
+    press(UI_KEY_ENTER);
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_EQ(int(UI_PROP_STR.osd), 1);
+    EXPECT_EQ(lrf_admission_block_count_get(), 0u);
 }
