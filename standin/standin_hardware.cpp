@@ -3,6 +3,7 @@
 // rangefinder and the phone-control service. Every call is traced with its arguments.
 #include "standin_control.h"
 #include "standin_internal.h"
+#include "standin_picture.h"
 
 #include "device/device_lib.h"
 #include "device/module_cmd.h"
@@ -431,7 +432,11 @@ uint8_t app_module_comm(module_comm_cmd *command)
             command->payload[1] = h.hotspot_y;
         }
         break;
-    case MODULE_CMD_FREEZE: h.picture_frozen = command->value == 0 ? 1 : 0; break;
+    case MODULE_CMD_FREEZE:
+        h.picture_frozen = command->value == 0 ? 1 : 0;
+        standin_picture_note_picture_freeze(h.picture_frozen != 0);
+        break;
+    case MODULE_CMD_SCENE: standin_picture_note_scene(command->value); break;
     default: break;
     }
     return result;
@@ -439,7 +444,10 @@ uint8_t app_module_comm(module_comm_cmd *command)
 
 uint8_t app_image_palette_adjust(int code)
 {
-    return answer_then(__func__, list({code}), [code](Hardware &h) { h.palette_code = code; });
+    return answer_then(__func__, list({code}), [code](Hardware &h) {
+        h.palette_code = code;
+        standin_picture_note_palette(code);
+    });
 }
 
 int adv_coordinate_zoom_set(void *handle, uint32_t centre, float factor)
@@ -451,6 +459,7 @@ int adv_coordinate_zoom_set(void *handle, uint32_t centre, float factor)
         std::lock_guard lock(h.lock);
         h.zoom_centre = centre;
         h.zoom_factor = factor;
+        standin_picture_note_zoom(centre, factor);
     }
     return result;
 }
@@ -462,7 +471,10 @@ uint8_t app_ultraclear_state_set(int on)
 
 uint8_t app_video_freeze_set_status(int status)
 {
-    return answer_then(__func__, list({status}), [status](Hardware &h) { h.video_frozen = status; });
+    return answer_then(__func__, list({status}), [status](Hardware &h) {
+        h.video_frozen = status;
+        standin_picture_note_video_freeze(status);
+    });
 }
 
 uint8_t app_anomaly_detection_on(void) { return answer(__func__, "", 0); }
@@ -471,7 +483,10 @@ uint8_t app_anomaly_detection_on(void) { return answer(__func__, "", 0); }
 
 uint8_t app_pip_state_set(int on)
 {
-    return answer_then(__func__, list({on}), [on](Hardware &h) { h.pip_on = on; });
+    return answer_then(__func__, list({on}), [on](Hardware &h) {
+        h.pip_on = on;
+        standin_picture_note_pip_state(on);
+    });
 }
 
 uint8_t app_pip_center_set(int x, int y)
@@ -479,6 +494,7 @@ uint8_t app_pip_center_set(int x, int y)
     return answer_then(__func__, list({x, y}), [x, y](Hardware &h) {
         h.pip_centre_x = x;
         h.pip_centre_y = y;
+        standin_picture_note_pip_centre(x, y);
     });
 }
 
