@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -124,6 +125,25 @@ bool wait_keys_settled(uint32_t timeout_ms)
     return true;
 }
 
+// While the sight's display is switched off the person holding it sees black, whatever the
+// overlay frame still holds.
+void black_while_display_off(std::vector<uint32_t> &pixels)
+{
+    if (!standin_display_on()) std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
+}
+
+// An accepted power-off ends the run as the device's power cut would: the script goes no further.
+bool powered_off_ends_run()
+{
+    if (!standin_powered_off()) return false;
+    static std::once_flag said;
+    std::call_once(said, [] {
+        puts("simulator: the device powered off");
+        fflush(stdout);
+    });
+    return true;
+}
+
 bool write_snapshot(const SimConfig &config, const std::string &name)
 {
     std::vector<uint32_t> overlay;
@@ -131,7 +151,9 @@ bool write_snapshot(const SimConfig &config, const std::string &name)
     std::error_code ec;
     std::filesystem::create_directories(config.out_dir, ec);
     const std::string base = config.out_dir + "/" + name;
-    const std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
+    std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
+    black_while_display_off(overlay);
+    black_while_display_off(composed);
     const bool ok = png_write_argb((base + ".overlay.png").c_str(), overlay.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT) &&
                     png_write_argb((base + ".png").c_str(), composed.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (ok) printf("simulator: wrote %s.png and %s.overlay.png\n", base.c_str(), base.c_str());
@@ -170,7 +192,7 @@ bool sleep_unless_stopped(uint64_t duration_us)
 {
     constexpr uint64_t SLICE_US = 5000;
     for (uint64_t slept = 0; slept < duration_us; slept += SLICE_US) {
-        if (standin_stop_requested()) return false;
+        if (standin_stop_requested() || powered_off_ends_run()) return false;
         standin_sleep_us(std::min(SLICE_US, duration_us - slept));
     }
     return !standin_stop_requested();
@@ -226,7 +248,7 @@ void apply_device_state(const key_script_step &step)
 std::string play(const key_script &script, const SimConfig *config, bool *stopped = nullptr)
 {
     for (const key_script_step &step : script.steps) {
-        if (standin_stop_requested()) return "";
+        if (standin_stop_requested() || powered_off_ends_run()) return "";
         switch (step.what) {
         case key_script_step::kind::wait:
             if (!sleep_unless_stopped(uint64_t(step.value) * 1000u)) return "";
@@ -292,7 +314,7 @@ void run_headless(const SimConfig &config)
     } else {
         printf("simulator: playing %s\n", config.script.c_str());
         failure = play(script, &config);
-        if (failure.empty() && !wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS))
+        if (failure.empty() && !powered_off_ends_run() && !wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS))
             failure = std::to_string(standin_keys_settled_by_ui()) + " of " + std::to_string(standin_keys_delivered()) +
                       " scripted keys reached the user interface's key handling";
     }
@@ -337,7 +359,7 @@ void run_window(const SimConfig &config)
         fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
 
     std::vector<uint32_t> overlay;
-    for (bool running = true; running && !standin_stop_requested();) {
+    for (bool running = true; running && !standin_stop_requested() && !powered_off_ends_run();) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
@@ -346,7 +368,8 @@ void run_window(const SimConfig &config)
                 if (binding.key == event.key.keysym.sym) standin_press_key(binding.code);
         }
         if (standin_sample_frame(overlay, 100)) {
-            const std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
+            std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
+            black_while_display_off(composed);
             SDL_UpdateTexture(texture, nullptr, composed.data(), STANDIN_FRAME_WIDTH * 4);
             SDL_RenderClear(renderer);
             SDL_RenderCopy(renderer, texture, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -91,9 +92,40 @@ struct Device {
 
 // The device outlives every thread that may still touch it while the process exits, so it is
 // never destroyed.
+// The battery a run starts with: SIGHT_SIM_BATTERY holds comma-separated words, a level 0..100,
+// "charger" (on charger power) and "unlinked" (the battery not linked), as "60,charger,unlinked";
+// what it does not name keeps the default. A word it does not know is reported and ignored.
+standin_battery power_on_battery()
+{
+    standin_battery battery;
+    const char *setting = std::getenv("SIGHT_SIM_BATTERY");
+    if (setting == nullptr) return battery;
+    std::string_view rest = setting;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string word(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        char *end = nullptr;
+        const long level = std::strtol(word.c_str(), &end, 10);
+        if (!word.empty() && *end == '\0' && level >= 0 && level <= 100)
+            battery.level_pct = static_cast<int>(level);
+        else if (word == "charger")
+            battery.charge_state = 1;
+        else if (word == "unlinked")
+            battery.linked = 0;
+        else
+            fprintf(stderr, "simulator: SIGHT_SIM_BATTERY: '%s' is no level 0..100, charger or unlinked\n", word.c_str());
+    }
+    return battery;
+}
+
 Device &device()
 {
-    static Device &instance = *new Device;
+    static Device &instance = *[] {
+        auto *d = new Device;
+        d->battery = power_on_battery();
+        return d;
+    }();
     return instance;
 }
 

@@ -202,6 +202,10 @@ void standin_remove_private_root();
 
 /** The device side reports that its thread has stopped (ends the user-interface loop). */
 void standin_request_stop();
+/** True once the user interface asked the device to power off and it accepted. */
+bool standin_powered_off();
+/** False while the display (OLED) is switched off. */
+bool standin_display_on();
 /** Writes the exported byte `module_get` (1 also ends the loop). */
 void standin_set_module_get(uint8_t value);
 /** True once the user interface said it is ready. */

@@ -775,3 +775,23 @@ void standin_set_device_epoch_s(int64_t epoch_s)
 {
     with_hardware([&](Hardware &h) { set_device_epoch_locked(h, epoch_s); });
 }
+
+// ---- the picture as last commanded ----
+
+void standin_picture_frozen_set(int frozen)
+{
+    with_hardware([frozen](Hardware &h) { h.picture_frozen = frozen; });
+    standin_picture_note_picture_freeze(frozen != 0);
+}
+
+// ---- what the simulator shows of the power state ----
+
+bool standin_powered_off()
+{
+    return with_hardware([](Hardware &h) { return h.power_off_requested; });
+}
+
+bool standin_display_on()
+{
+    return with_hardware([](Hardware &h) { return h.oled_on != 0; });
+}

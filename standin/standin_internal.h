@@ -89,3 +89,6 @@ standin_sim_settings standin_sim_settings_get();
 
 /** The date and time a headless run starts at, so that its snapshots come out the same. */
 inline constexpr standin_date_time STANDIN_HEADLESS_DATE{2026, 4, 18, 9, 30, 0};
+
+/** Records a freeze the optional library accepted (1 frozen, 0 live). */
+void standin_picture_frozen_set(int frozen);

@@ -59,8 +59,10 @@ int adv_shutter_status_get(void *handle, int *status)
 
 int adv_picture_freeze_status_set(void *handle, int on)
 {
-    return standin_answer_int(__func__, std::string(handle != nullptr ? "ptr" : "NULL") + ", " + std::to_string(on),
-                              handle != nullptr ? 0 : -1);
+    const int result = standin_answer_int(__func__, std::string(handle != nullptr ? "ptr" : "NULL") + ", " + std::to_string(on),
+                                          handle != nullptr ? 0 : -1);
+    if (result == 0) standin_picture_frozen_set(on != 0 ? 1 : 0);
+    return result;
 }
 
 uint8_t app_phone_control_callback_register(phone_control_callbacks *callbacks)

@@ -394,6 +394,8 @@ void reticle_pz3_set_parent_visible(lv_obj_t *parent, bool visible)
     if (parent == nullptr) return;
     pz3_context *ctx = find_context(parent, false);
     if (ctx == nullptr) return;
+    // The layer spans the screen: repaint it only when it really appears or disappears.
+    if (lv_obj_has_flag(ctx->layer, LV_OBJ_FLAG_HIDDEN) == !visible) return;
     if (visible)
         lv_obj_clear_flag(ctx->layer, LV_OBJ_FLAG_HIDDEN);
     else

@@ -10,6 +10,7 @@
 #include "settings_menus/format_reset.h"
 #include "upgrade/upgrade_worker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -25,6 +26,7 @@ struct KeyRing {
     int32_t ui_key_queue[UI_KEY_QUEUE_SLOTS] = {};
     uint32_t ui_key_queue_head = 0;  // oldest stored key
     uint32_t ui_key_queue_tail = 0;  // next free slot
+    uint32_t stored = 0;             // keys stored since start, wrapping; marks a moment in intake
 };
 
 KeyRing g_ring;
@@ -84,6 +86,7 @@ extern "C" void menu_deal_with_key(int key_code)
         if (next != g_ring.ui_key_queue_head) {
             g_ring.ui_key_queue[g_ring.ui_key_queue_tail] = key_code;
             g_ring.ui_key_queue_tail = next;
+            ++g_ring.stored;
             return;
         }
     }
@@ -94,6 +97,23 @@ void ui_key_dispatch_on_timer(lv_timer_t *)
 {
     int32_t key = 0;
     while (pop_key(key)) handle_key(key);
+}
+
+uint32_t ui_key_intake_mark()
+{
+    std::lock_guard lock(g_ring.key_mutex);
+    return g_ring.stored;
+}
+
+void ui_key_drop_since(uint32_t mark)
+{
+    std::lock_guard lock(g_ring.key_mutex);
+    const uint32_t waiting = (g_ring.ui_key_queue_tail + UI_KEY_QUEUE_SLOTS - g_ring.ui_key_queue_head) % UI_KEY_QUEUE_SLOTS;
+    // The newest keys sit at the tail; the ones stored since the mark are the last of them (the
+    // ring may have been emptied meanwhile, so never take back more than it holds).
+    const uint32_t drop = std::min(g_ring.stored - mark, waiting);
+    g_ring.ui_key_queue_tail = (g_ring.ui_key_queue_tail + UI_KEY_QUEUE_SLOTS - drop) % UI_KEY_QUEUE_SLOTS;
+    g_ring.stored -= drop;
 }
 
 bool ui_key_dispatch_timer_create()

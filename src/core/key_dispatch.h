@@ -35,6 +35,13 @@ extern std::atomic<uint32_t> ui_key_dispatch_dropped;
  *  first, until the ring is empty. */
 void ui_key_dispatch_on_timer(lv_timer_t *timer);
 
+/** A mark of the keys stored so far, for ui_key_drop_since(). Any thread. */
+uint32_t ui_key_intake_mark();
+/** Drops the keys stored after `mark` that are still waiting in the ring (older keys stay). For a
+ *  handler that blocks the user-interface thread through a transition: the keys pressed meanwhile
+ *  must not act once it ends. Any thread. */
+void ui_key_drop_since(uint32_t mark);
+
 /** Creates the dispatch timer unless it exists. False (with a message on standard error) when it
  *  cannot be created. User-interface thread. */
 bool ui_key_dispatch_timer_create();

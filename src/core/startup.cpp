@@ -73,26 +73,6 @@ void reset_main_zoom()
     UI_REG->image_zoom = 10;
 }
 
-void build_impact_table()
-{
-    ballistic_profile &profile = UI_REG->ballistic[ui_ballistic_index_normalize(UI_REG->ballistic_index)];
-    profile.zero_dis = active_zeroing_point().distance;  // in memory only
-
-    double slope_deg = 0.0;
-    if (profile.slope != 0) {
-        int heading = 0;
-        float pitch = 0.0f;
-        float roll = 0.0f;
-        int spare = 0;
-        if (compass_angle_get(&heading, &pitch, &roll, &spare) == 0 && std::isfinite(pitch)) slope_deg = pitch;
-    }
-    calculate_impact_table_ex(SENSOR_HEIGHT_ROWS, profile.atmosphere != 0, profile.drag_model, profile.v0,
-                              profile.bc / 1000.0, profile.zero_dis,
-                              ballistic_lens_vfov_deg(ui_ballistic_lens_profile_get()), profile.base_h / 1000.0,
-                              profile.pressure / 10.0, profile.temp, ui_ballistic_bullet_weight_g(&profile),
-                              profile.humidity, slope_deg);
-}
-
 void choose_first_screen(int battery_linked)
 {
     if (battery_linked != 0 || usb_power != 1) {
@@ -164,6 +144,26 @@ void low_battery_not_power_on()
     device_power_off();
 }
 
+void ui_impact_table_rebuild()
+{
+    ballistic_profile &profile = UI_REG->ballistic[ui_ballistic_index_normalize(UI_REG->ballistic_index)];
+    profile.zero_dis = active_zeroing_point().distance;  // in memory only
+
+    double slope_deg = 0.0;
+    if (profile.slope != 0) {
+        int heading = 0;
+        float pitch = 0.0f;
+        float roll = 0.0f;
+        int spare = 0;
+        if (compass_angle_get(&heading, &pitch, &roll, &spare) == 0 && std::isfinite(pitch)) slope_deg = pitch;
+    }
+    calculate_impact_table_ex(SENSOR_HEIGHT_ROWS, profile.atmosphere != 0, profile.drag_model, profile.v0,
+                              profile.bc / 1000.0, profile.zero_dis,
+                              ballistic_lens_vfov_deg(ui_ballistic_lens_profile_get()), profile.base_h / 1000.0,
+                              profile.pressure / 10.0, profile.temp, ui_ballistic_bullet_weight_g(&profile),
+                              profile.humidity, slope_deg);
+}
+
 int ui_features_init()
 {
     printf("\33[1;30;33mINFO  :[%s:%d] LVGL DEMO. Build at %s %s\33[0m\n", __func__, __LINE__, __DATE__, __TIME__);
@@ -220,7 +220,7 @@ int ui_features_init()
     std::memcpy(version, UI_VERSION, sizeof UI_VERSION);
     ui_version_set(version);
     compass_angle_init();
-    build_impact_table();
+    ui_impact_table_rebuild();
     oled_display_offset_set(2, 0);
     wifi_set_name_from_mac();
 

@@ -16,3 +16,8 @@ int ui_features_reset();
 /** Closes key intake, fails the phone bridge closed and removes the compass monitor and the
  *  system's timers. User-interface thread. */
 void ui_runtime_consumers_shutdown();
+
+/** Rebuilds the impact table of the current ballistic profile with the active zeroing point's
+ *  distance as its zero distance (in memory only) and, when the profile uses the slope, the
+ *  compass pitch. The solver's result is not checked. User-interface thread. */
+void ui_impact_table_rebuild();

@@ -317,6 +317,14 @@ int device_power_off() { return static_cast<int8_t>(app_device_power_off()); }
 
 int get_battery_charge_state()
 {
+    const int state = get_battery_charge_state_read();
+    if (state >= 0) return state;
+    std::lock_guard lock(g_battery.lock);
+    return g_battery.last_charge_state;
+}
+
+int get_battery_charge_state_read()
+{
     const uint8_t device = app_get_battery_charge_state();
     std::lock_guard lock(g_battery.lock);
     if (device == 0 || device == 1) {
@@ -336,7 +344,7 @@ int get_battery_charge_state()
         }
     }
     printf("get_battery_charge_state fail: %d\n", static_cast<int8_t>(device));
-    return g_battery.last_charge_state;
+    return -1;
 }
 
 int get_battery_level()

@@ -74,6 +74,10 @@ int device_power_off();
 /** 1 charging, 0 not charging; falls back to the fuel gauge's status file, then to the last valid
  *  state. */
 int get_battery_charge_state();
+/** The same reading without the last valid state in place of a failed one: 1 charging, 0 not
+ *  charging, -1 when neither the device nor the fuel gauge could tell. For decisions that must
+ *  not take an unknown state for "not charging". */
+int get_battery_charge_state_read();
 /** 0..100 percent; 100 while the gauge reports the battery full; the last valid level when the
  *  device's reading is out of range. */
 int get_battery_level();

@@ -54,13 +54,21 @@ bool exclusive_operation::stop_recordings()
         return false;
     }
     gui_recoil_video_tip_set_visible(false);
+    say(spec_.messages.recoil_stopped_note, true);
     if (ui_recording_state_check() == 1) {
-        if (ui_record_stop() != 0 || ui_recording_state_check() != 0) {
+        if (ui_record_stop() != 0) {
             release_after_refusal();
             say(spec_.messages.recording_active);
             return false;
         }
+        if (ui_recording_state_check() != 0) {
+            release_after_refusal();
+            const char *unverified = spec_.messages.recording_unverified;
+            say(unverified != nullptr ? unverified : spec_.messages.recording_active);
+            return false;
+        }
         gui_recording_cont_set_visible(false);
+        say(spec_.messages.recording_stopped_note, true);
     }
     return true;
 }

@@ -33,6 +33,12 @@ struct exclusive_messages {
     const char *rollback_pending;  // an undo failed; the gates stay held
     const char *undo_still_pending;  // the next attempt could not finish the undo either
     bool lrf_refusal_to_stdout = false;
+    // A recording the device said it stopped but still reports: printed instead of
+    // `recording_active` when given.
+    const char *recording_unverified = nullptr;
+    // Progress lines on standard output once a recoil video and a recording are stopped, if given.
+    const char *recoil_stopped_note = nullptr;
+    const char *recording_stopped_note = nullptr;
 };
 
 struct exclusive_operation_spec {

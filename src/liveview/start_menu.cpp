@@ -51,6 +51,7 @@ struct RefreshTick {
     lv_timer_t *start_menu_refresh_timer_id = nullptr;
     int refresh_count = 0;                    // hot-spot divider
     uint8_t last_active = 0;                  // the smart-ballistics overlay was active last tick
+    uint8_t last_on_live_view = 0;            // and drawn while the live view was current
     uint32_t last_poll_tick = 0;              // toolkit tick of the last shutter poll
     bool polled = false;                      // apart from the tick: the tick itself may read 0
     uint8_t shutter_lock_poll_supported = 1;  // cleared for good once the device cannot tell
@@ -200,10 +201,15 @@ void smart_ballistics_step()
     }
     ballistics_render_context context{};
     if (!start_menu_ballistics_render_context_capture(&context)) return;
+    // The drop rows are drawn only while the live view is current: a drawing made under a menu
+    // (a zero committed by the zeroing menu) is made again once the live view is back.
+    const uint8_t on_live_view = menu_item == &start_menu ? 1 : 0;
     if (g_tick.last_active == 0 || smart_ballistics_rendered_result == 0 ||
+        (on_live_view != 0 && g_tick.last_on_live_view == 0) ||
         std::memcmp(&context, &smart_ballistics_rendered_context, sizeof context) != 0)
         start_menu_smart_ballistics_refresh_for_current_slope();
     g_tick.last_active = 1;
+    g_tick.last_on_live_view = on_live_view;
 }
 
 void shutter_poll_step()

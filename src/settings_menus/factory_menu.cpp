@@ -230,7 +230,7 @@ void factory_menu_switch_lens()
 
     // The magnification the user reads depends on the lens: refresh every label that shows one.
     const int zoom_x10 = UI_REG->module_pip != 0 ? UI_REG->image_pip_zoom : UI_REG->image_zoom;
-    gui_zeroing_zoom_val_update(zoom_x10);
+    gui_zeroing_zoom_val_update(static_cast<unsigned>(zoom_x10));
     gui_state_bar_zoom_val_update(zoom_x10);
     gui_zoom_val_update(static_cast<unsigned>(zoom_x10));
 

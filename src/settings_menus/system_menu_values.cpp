@@ -58,3 +58,5 @@ void gui_zoom_val_update(unsigned zoom_x10)
         snprintf(text, sizeof text, "%uX", m / 100);
     if (guider_ui.system_menu_zoom_value_label != nullptr) lv_label_set_text(guider_ui.system_menu_zoom_value_label, text);
 }
+
+void gui_audio_on_off_switch(int) {}  // placeholder

@@ -14,3 +14,6 @@ extern menu_node zoom_adjust;
 extern menu_node hot_track_adjust;
 extern menu_node pre_video_adjust;
 extern menu_node wifi_adjust;
+
+/** Sets the audio item's switch images for `value` (1 on, else off). User-interface thread. */
+void gui_audio_on_off_switch(int value);

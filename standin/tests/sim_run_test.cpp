@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -244,6 +245,32 @@ TEST(SimRun, TheBundledDemoPlaysAndWritesEverySnapshot)
     }
     EXPECT_GT(snaps, 0);
     fs::remove_all(run.dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The power states as a person sees them: a dark display while asleep, a run that starts on the
+// charging screen on charger power, and a power-off that ends the run as the power cut would.
+TEST(SimRun, SleepDarkensTheFrameAChargerStartShowsChargingAndPowerOffEndsTheRun)
+{
+    const SimRun sleep = run_simulator("sleep", "wait 300\nkey HOME\nwait 300\nsnap asleep\nkey HOME\nwait 300\nsnap awake\n");
+    ASSERT_EQ(sleep.exit_status, 0) << sleep.err;
+    const std::vector<uint32_t> asleep = read_png(sleep.snapshot("asleep"));
+    ASSERT_FALSE(asleep.empty());
+    EXPECT_EQ(std::count(asleep.begin(), asleep.end(), 0x000000FFu), static_cast<long>(asleep.size()));
+    const std::vector<uint32_t> awake = read_png(sleep.snapshot("awake"));
+    EXPECT_NE(std::count(awake.begin(), awake.end(), 0x000000FFu), static_cast<long>(awake.size()));
+
+    const SimRun charging = run_simulator("charging", "wait 300\n", {{"SIGHT_SIM_BATTERY", "60,charger,unlinked"}});
+    ASSERT_EQ(charging.exit_status, 0) << charging.err;
+    EXPECT_NE(charging.out.find("goto charge_menu"), std::string::npos);
+
+    const SimRun off = run_simulator("power-off", "wait 300\nkey POWER\nwait 200\nkey ENTER\nwait 3000\nsnap never\n");
+    EXPECT_EQ(off.exit_status, 0) << off.err;
+    EXPECT_NE(off.out.find("simulator: the device powered off"), std::string::npos);
+    EXPECT_FALSE(fs::exists(off.snapshot("never"))) << "the script's later lines are not played";
 }
 
 }  // namespace

@@ -77,6 +77,33 @@ TEST_F(KeyRing, ClosingEmptiesTheRingAndDeletesTheTimer)
     EXPECT_TRUE(handled_keys().empty()) << "keys stored before the shutdown are discarded";
 }
 
+// A handler that blocked through a transition drops what arrived meanwhile, and only that: keys
+// stored before the mark still act, in order, and a mark older than an emptied ring takes back
+// nothing that is not there.
+TEST_F(KeyRing, KeysStoredSinceAMarkAreDroppedAndOlderOnesKept)
+{
+    ui_key_dispatch_open();
+    menu_deal_with_key(11);
+    menu_deal_with_key(12);
+    const uint32_t mark = ui_key_intake_mark();
+    menu_deal_with_key(1);
+    menu_deal_with_key(13);
+    ui_key_drop_since(mark);
+    menu_deal_with_key(14);  // after the drop: kept
+    ui_key_dispatch_on_timer(nullptr);
+    EXPECT_EQ(handled_keys(), (std::vector<std::string>{"key:start_menu:11", "key:start_menu:12", "key:start_menu:14"}));
+
+    const uint32_t stale = ui_key_intake_mark();
+    menu_deal_with_key(15);
+    ui_key_dispatch_on_timer(nullptr);  // 15 handled before the drop comes
+    menu_deal_with_key(16);
+    ui_key_drop_since(stale);  // 16 arrived after the mark too, and goes
+    menu_deal_with_key(7);
+    ui_key_dispatch_on_timer(nullptr);
+    EXPECT_EQ(handled_keys().size(), 5u);
+    EXPECT_EQ(handled_keys().back(), "key:start_menu:7");
+}
+
 // Millisecond steps: a key stored just after a drain waits exactly one 5 ms period, not 4 and
 // not 6 or more.
 TEST_F(KeyRing, TheTimerDrainsEveryFiveMilliseconds)

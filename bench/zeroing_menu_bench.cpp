@@ -1,0 +1,137 @@
+// The zeroing menu: a row change from the key entering the ring to the flush of the changed frame
+// (run beside BM_FrameMemcpy for scale), and closing the menu beside one build of the impact table
+// of the same profile (closing may cost that build plus 2 ms).
+#include "aiming/zeroing_menu.h"
+#include "ballistics/ballistic_adapter.h"
+#include "core/display.h"
+#include "core/key_dispatch.h"
+#include "core/lang.h"
+#include "core/menu_node.h"
+#include "core/startup.h"
+#include "core/ui_clock.h"
+#include "core/ui_keys.h"
+#include "device/settings_store.h"
+#include "device/ui_prop.h"
+#include "screen/tests/screen_fixture.h"
+#include "settings_menus/system_menu.h"
+#include "standin/standin_control.h"
+#include "testing/ui_test_env.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+int flushes = 0;
+void counting_flush(lv_disp_drv_t *drv, const lv_area_t *area, lv_color_t *pixels)
+{
+    ++flushes;
+    flush_ui_cb(drv, area, pixels);
+}
+
+// Runs the loop's 5 ms turns until every animation has ended and the frame is up to date.
+void settle()
+{
+    for (int turn = 0; turn < 80 && lv_anim_count_running() > 0; ++turn) {
+        lv_timer_handler();
+        ui_clock_advance_ms(5);
+    }
+    ui_test_refresh_now();
+}
+
+// A fresh screen with the stored settings at their defaults; the solver's log and the device
+// trace lines go nowhere.
+FILE *quiet_setup()
+{
+    standin_reset();
+    screen_test_rebuild();
+    FILE *null_log = std::fopen("/dev/null", "w");
+    ballistic_adapter_set_log(null_log);
+    ui_device_paras_init();
+    ui_lang_type_set(1);
+    UI_REG->image_zoom = 10;
+    UI_REG->module_pip = 0;
+    UI_REG->profile[UI_REG->profile_index].style = 1;
+    return null_log;
+}
+
+void quiet_teardown(FILE *null_log)
+{
+    ballistic_adapter_set_log(nullptr);
+    if (null_log != nullptr) std::fclose(null_log);
+}
+
+void open_zeroing_menu()
+{
+    main_menu_select = 8;
+    goto_system_menu();
+    if (goto_zeroing_menu_checked()) menu_item = &zeroing_configure_menu;
+    settle();
+}
+
+void BM_ZeroingRowChangeKeyToFlush(benchmark::State &state)
+{
+    FILE *null_log = quiet_setup();
+    open_zeroing_menu();
+
+    ui_key_dispatch_timer_create();
+    ui_key_dispatch_open();
+    lv_disp_drv_t *drv = ui_display_driver();
+    drv->flush_cb = counting_flush;
+    int turns = 0;
+    int key = UI_KEY_NEXT;
+    for (auto _ : state) {
+        flushes = 0;
+        menu_deal_with_key(key);
+        while (flushes == 0) {
+            lv_timer_handler();
+            ui_clock_advance_ms(5);
+            ++turns;
+        }
+        state.PauseTiming();
+        key = key == UI_KEY_NEXT ? UI_KEY_PREV : UI_KEY_NEXT;
+        settle();
+        state.ResumeTiming();
+    }
+    drv->flush_cb = flush_ui_cb;
+    ui_key_dispatch_close();
+    quit_zeroing_menu_checked();
+    quit_system_menu();
+    settle();
+    quiet_teardown(null_log);
+    state.counters["loop_turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ZeroingRowChangeKeyToFlush)->Unit(benchmark::kMicrosecond);
+
+// Closing the menu, from the call to its return (the frame is drawn by the next refreshes).
+void BM_ZeroingMenuClose(benchmark::State &state)
+{
+    FILE *null_log = quiet_setup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        open_zeroing_menu();
+        state.ResumeTiming();
+        const bool closed = quit_zeroing_menu_checked();
+        benchmark::DoNotOptimize(closed);
+        state.PauseTiming();
+        menu_item = &zeroing_menu;
+        settle();
+        state.ResumeTiming();
+    }
+    quit_system_menu();
+    settle();
+    quiet_teardown(null_log);
+}
+BENCHMARK(BM_ZeroingMenuClose)->Unit(benchmark::kMillisecond);
+
+// The impact-table build closing makes, of the same profile, for the 2 ms allowance.
+void BM_ZeroingCommitTableBuild(benchmark::State &state)
+{
+    FILE *null_log = quiet_setup();
+    for (auto _ : state) ui_impact_table_rebuild();
+    quiet_teardown(null_log);
+}
+BENCHMARK(BM_ZeroingCommitTableBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
