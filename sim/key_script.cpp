@@ -107,6 +107,13 @@ std::string parse_widget(const words &args, key_script_step &step)
     return "";
 }
 
+std::string parse_menu(const words &args, key_script_step &step)
+{
+    if (args[0] != "factory_menu") return "no menu '" + args[0] + "' to open";
+    step.name = args[0];
+    return "";
+}
+
 std::string parse_phone(const words &args, key_script_step &step)
 {
     int setting = -1;
@@ -226,6 +233,7 @@ constexpr Command COMMANDS[] = {
     {"snap", kind::snap, 1, 1, "snap NAME", parse_snap},
     {"show", kind::show, 1, 1, "show WIDGET", parse_widget},
     {"hide", kind::hide, 1, 1, "hide WIDGET", parse_widget},
+    {"open", kind::open, 1, 1, "open factory_menu", parse_menu},
     {"phone", kind::phone, 2, 2, "phone SETTING VALUE", parse_phone},
     {"stop", kind::stop, 0, 0, "stop", parse_nothing},
     {"battery", kind::battery, 1, 1, "battery LEVEL", parse_battery},

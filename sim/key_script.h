@@ -9,6 +9,7 @@
 //   snap live-view   write snapshots named live-view (the overlay, and the overlay over the scene)
 //   show func_menu_cont   show a widget of the screen by its name in the widget record (a panel)
 //   hide state_bar_cont   hide one
+//   open factory_menu     open a menu that no key reaches (the factory menu), from the live view
 //   phone brightness 7  the phone app asks for a setting (palette, zoom, brightness, contrast or
 //                    scene) with a value, through the phone-control callbacks
 //   stop             the device stops (the end of the script stops it too)
@@ -37,7 +38,7 @@
 
 struct key_script_step {
     enum class kind {
-        wait, key, snap, show, hide, phone, stop,
+        wait, key, snap, show, hide, open, phone, stop,
         battery, charger, battery_link, compass, recoil, hotspot, shutter, date, distance, storage, fail,
     } what = kind::stop;
     int value = 0;     // wait: milliseconds; key: code; phone: the value asked for; battery: percent;

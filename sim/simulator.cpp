@@ -174,6 +174,19 @@ std::string set_widget_visible(const std::string &name, bool visible)
     return result == 0 ? "" : "the screen has no widget '" + name + "'";
 }
 
+// Opens a menu of the program by name on the user-interface thread, through the function the
+// program exports for it; an empty string when done.
+std::string open_menu(const std::string &name)
+{
+    using by_name_fn = int (*)(const char *);
+    const auto fn = reinterpret_cast<by_name_fn>(dlsym(RTLD_DEFAULT, "ui_open_menu_by_name"));
+    if (fn == nullptr) return "the program does not export ui_open_menu_by_name";
+    int result = -1;
+    if (!standin_run_on_ui_thread([&] { result = fn(name.c_str()); }, UI_CALL_TIMEOUT_MS))
+        return "the user-interface thread did not answer";
+    return result == 0 ? "" : "the menu '" + name + "' did not open (only from the live view)";
+}
+
 // Sleeps on the stand-in's clock in short slices; false as soon as the device is asked to stop.
 bool sleep_unless_stopped(uint64_t duration_us)
 {
@@ -260,6 +273,10 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
         case key_script_step::kind::hide:
             if (const std::string why = set_widget_visible(step.name, step.what == key_script_step::kind::show); !why.empty())
                 return "line " + std::to_string(step.line) + ": " + why;
+            break;
+        case key_script_step::kind::open:
+            if (!wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
+            if (const std::string why = open_menu(step.name); !why.empty()) return "line " + std::to_string(step.line) + ": " + why;
             break;
         case key_script_step::kind::phone: {
             const std::optional<int> answer = standin_phone_request(step.setting, static_cast<unsigned>(step.value));

@@ -149,7 +149,12 @@ void ui_exit_to_start_menu()
         return;
     }
     if (is_factory_stop(current)) {
-        if (current == &compass_cali) quit_compass_cali();
+        if (current == &compass_cali) {
+            // The calibration is abandoned and the factory menu shown again, so a refused exit
+            // below leaves its compass row current, not the closed calibration screen.
+            quit_compass_cali();
+            menu_item = &compass_cali_menu;
+        }
         if (!quit_factory_menu()) return;
     }
     menu_item = &start_menu;

@@ -32,27 +32,11 @@ constexpr lv_style_selector_t MAIN = LV_PART_MAIN;
 constexpr int ROWS = 7;
 constexpr int WATERMARK_ROW = 6;
 
-// The row built at run time; each reference is forgotten when the toolkit deletes its widget.
-struct runtime_widget {
-    lv_obj_t *obj = nullptr;
-
-    void adopt(lv_obj_t *created)
-    {
-        obj = created;
-        lv_obj_add_event_cb(created, forget, LV_EVENT_DELETE, this);
-    }
-    static void forget(lv_event_t *event)
-    {
-        auto *self = static_cast<runtime_widget *>(lv_event_get_user_data(event));
-        if (self->obj == lv_event_get_target(event)) self->obj = nullptr;
-    }
-};
-
 struct function_menu_state {
-    runtime_widget watermark_cont;
-    runtime_widget watermark_img;
-    runtime_widget watermark_label;
-    runtime_widget watermark_switch;
+    settings_runtime_widget watermark_cont;
+    settings_runtime_widget watermark_img;
+    settings_runtime_widget watermark_label;
+    settings_runtime_widget watermark_switch;
 };
 
 function_menu_state state;

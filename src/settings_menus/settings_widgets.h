@@ -2,7 +2,12 @@
 // exists, so a menu can call them before its run-time widgets are built.
 #pragma once
 
+#include "device/value_props.h"
+#include "device/ui_prop.h"
+
 #include "lvgl.h"
+
+#include <cstdio>
 
 /** The list rows' focus colour and its opacity on a focused row. */
 inline constexpr lv_color_t SETTINGS_FOCUS_COLOR = LV_COLOR_MAKE(0x00, 0xEB, 0x37);
@@ -34,3 +39,54 @@ inline void settings_set_row_focus(lv_obj_t *row, bool focused)
 
 /** A key the node ignores (for the handler shapes' BACK). */
 inline void settings_ignore_key() {}
+
+/** A widget a menu builds at run time: `adopt` keeps the reference, which the toolkit's delete
+ *  event clears again. The object must outlive the widget or be cleared first (a static one). */
+struct settings_runtime_widget {
+    lv_obj_t *obj = nullptr;
+
+    void adopt(lv_obj_t *created)
+    {
+        obj = created;
+        lv_obj_add_event_cb(created, forget, LV_EVENT_DELETE, this);
+    }
+    static void forget(lv_event_t *event)
+    {
+        auto *self = static_cast<settings_runtime_widget *>(lv_event_get_user_data(event));
+        if (self->obj == lv_event_get_target(event)) self->obj = nullptr;
+    }
+};
+
+/** A calibration's coordinate row: views 0 label green, 1 label white, 2 show the row's marker,
+ *  3 hide it; other values do nothing. */
+inline void settings_coordinate_row_view(lv_obj_t *label, lv_obj_t *marker, int view)
+{
+    switch (view) {
+    case 0:
+    case 1:
+        if (label != nullptr)
+            lv_obj_set_style_text_color(label, view == 0 ? SETTINGS_FOCUS_COLOR : lv_color_white(), LV_PART_MAIN);
+        break;
+    case 2: settings_set_hidden(marker, false); break;
+    case 3: settings_set_hidden(marker, true); break;
+    default: break;
+    }
+}
+
+/** Writes `value` through a format with one %d ("X=%d"). */
+inline void settings_label_set_number(lv_obj_t *label, const char *format, int value)
+{
+    if (label == nullptr) return;
+    char text[24] = {};
+    snprintf(text, sizeof text, format, value);
+    lv_label_set_text(label, text);
+}
+
+/** One step of a settings word through its value property (VALUE_STEP_DOWN or VALUE_STEP_UP by 1,
+ *  wrapping at the bounds); the word changes in memory only. */
+inline void settings_word_step_wrap(int_value_prop &prop, prop_word &word, int direction)
+{
+    prop.current = word;
+    int_value_prop_value_change(&prop, 1, direction, VALUE_MODE_WRAP);
+    word = prop.current;
+}

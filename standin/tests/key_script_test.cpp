@@ -49,6 +49,7 @@ TEST(KeyScript, EachCommandBecomesItsStep)
     const Case cases[] = {
         {"show compass_angle_cont", kind::show, [](auto &s) { EXPECT_EQ(s.name, "compass_angle_cont"); }},
         {"hide state_bar_cont", kind::hide, [](auto &s) { EXPECT_EQ(s.name, "state_bar_cont"); }},
+        {"open factory_menu", kind::open, [](auto &s) { EXPECT_EQ(s.name, "factory_menu"); }},
         {"phone palette 3", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 0); EXPECT_EQ(s.value, 3); }},
         {"phone zoom 20", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 1); EXPECT_EQ(s.value, 20); }},
         {"phone brightness 7", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 2); EXPECT_EQ(s.value, 7); }},
@@ -102,6 +103,7 @@ TEST(KeyScript, RejectsBadLinesNamingTheLine)
         {"snap\n", "line 1: usage: snap NAME"},
         {"snap ../etc\n", "line 1: a snapshot name has no '/'"},
         {"jump 3\n", "line 1: unknown command 'jump'"},
+        {"open system_menu\n", "line 1: no menu 'system_menu' to open"},
         {"key NEXT 2 extra\n", "line 1: usage: key KEY [TIMES]"},
         {"stop now\n", "line 1: usage: stop"},
         {"phone volume 3\n", "line 1: phone needs palette, zoom, brightness, contrast or scene and a value"},

@@ -109,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"LaserCursorCalibrationRefuses", &lrf_x_adjust, [] { doubles.refuse_lrf_set_menu = true; },
                  {"quit_lrf_set_menu"}, &lrf_x_adjust},
         WalkCase{"CompassCalibration", &compass_cali, nullptr, {"quit_compass_cali", "quit_factory_menu"}, &start_menu},
+        // The abandoned calibration's screen is closed: the refused walk stays on the compass row.
         WalkCase{"FactoryMenuRefuses", &compass_cali, [] { doubles.refuse_factory = true; },
-                 {"quit_compass_cali", "quit_factory_menu"}, &compass_cali},
+                 {"quit_compass_cali", "quit_factory_menu"}, &compass_cali_menu},
         WalkCase{"LensSwitch", &lens_switch_menu, nullptr, {"quit_factory_menu"}, &start_menu},
         WalkCase{"QuickMenu", &zero_sub, [] { doubles.quick_menu_active = true; }, {"quit_quick_menu"}, &start_menu},
         WalkCase{"QuickMenuRefuses", &zero_sub, [] { doubles.quick_menu_active = doubles.refuse_quick_menu = true; },

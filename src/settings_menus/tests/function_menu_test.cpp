@@ -7,6 +7,7 @@
 #include "liveview/live_view_settings.h"
 #include "liveview/start_menu.h"
 #include "screen/images/ui_images.h"
+#include "settings_menus/dp_cali.h"
 #include "settings_menus/function_menu.h"
 #include "settings_menus/system_menu.h"
 #include "standin/standin_control.h"
@@ -149,17 +150,18 @@ TEST_F(FunctionMenuTest, TheCoordinateRowsShowTheStoredPointsWithSixBlanks)
     EXPECT_STREQ(lv_label_get_text(guider_ui.func_menu_dp_cali_value_label), "X:9999      Y:-999");
 }
 
-TEST_F(FunctionMenuTest, CalibrationRowsThatCannotOpenKeepTheirRowCurrent)
+TEST_F(FunctionMenuTest, TheDefectivePixelRowOpensItsScreenAndItsSaveQueryReturnsToTheRow)
 {
     open_menu();
     press(UI_KEY_NEXT);
     ASSERT_EQ(menu_item, &dp_cali_menu);
     press(UI_KEY_ENTER);
+    EXPECT_EQ(menu_item, &dp_x_select_menu);
+    EXPECT_TRUE(shown(guider_ui.dp_cali_cont));
+    EXPECT_FALSE(shown(guider_ui.func_menu_cont));
+    press(UI_KEY_BACK);
+    press(UI_KEY_BACK);
     EXPECT_EQ(menu_item, &dp_cali_menu);
-    for (int i = 0; i < 4; ++i) press(UI_KEY_NEXT);
-    ASSERT_EQ(menu_item, &lrf_cali_menu);
-    press(UI_KEY_ENTER);
-    EXPECT_EQ(menu_item, &lrf_cali_menu);
     EXPECT_TRUE(shown(guider_ui.func_menu_cont));
 }
 

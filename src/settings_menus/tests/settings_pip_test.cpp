@@ -1,10 +1,13 @@
 // The function and general settings menus over a live inset: entry refused when the inset cannot
-// be suspended, exit refused when it cannot be restored, each with its message and nothing moved.
+// be suspended, exit refused when it cannot be restored, each with its message and nothing moved;
+// the factory menu likewise.
 #include "system_menu_fixture.h"
 
 #include "core/ui_keys.h"
 #include "device/ui_prop.h"
 #include "liveview/pip.h"
+#include "liveview/start_menu.h"
+#include "settings_menus/factory_menu.h"
 #include "settings_menus/function_menu.h"
 #include "settings_menus/general_menu.h"
 #include "settings_menus/system_menu.h"
@@ -104,4 +107,24 @@ TEST_F(SettingsPipTest, AnInsetThatCannotBeRestoredKeepsTheMenuOpenUntilTheNextB
         press(UI_KEY_BACK);
         run_ms(300);
     }
+}
+
+TEST_F(SettingsPipTest, TheFactoryMenuIsRefusedOrKeptOpenWhileTheInsetCannotBeSuspendedOrRestored)
+{
+    menu_item = &start_menu;
+    standin_script_result("app_pip_state_set", 1, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_open_menu_by_name("factory_menu"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "factory menu entry deferred because PIP suspend failed\n");
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_FALSE(shown(guider_ui.factory_menu_cont));
+
+    ASSERT_EQ(ui_open_menu_by_name("factory_menu"), 0);
+    standin_script_result("app_pip_state_set", 1, 1);
+    EXPECT_EQ(press_capturing_stderr(UI_KEY_BACK), "factory menu exit deferred because PIP restore failed\n");
+    EXPECT_EQ(menu_item, &compass_cali_menu);
+    EXPECT_TRUE(shown(guider_ui.factory_menu_cont));
+    press(UI_KEY_BACK);
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_FALSE(shown(guider_ui.factory_menu_cont));
 }
