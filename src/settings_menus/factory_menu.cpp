@@ -10,6 +10,7 @@
 #include "ballistics/ballistic_adapter.h"
 #include "core/fonts.h"
 #include "core/lang.h"
+#include "core/startup.h"
 #include "core/ui_keys.h"
 #include "device/device_wrappers.h"
 #include "device/ui_prop.h"
@@ -121,25 +122,6 @@ void row_highlight(lv_obj_t *row, int view)
     if (view == 0 || view == 1) settings_set_row_focus(row, view == 0);
 }
 
-// The impact table of the current ballistic profile for the lens now fitted.
-void rebuild_impact_table()
-{
-    const ballistic_profile &profile = UI_REG->ballistic[ui_ballistic_index_normalize(UI_REG->ballistic_index)];
-    double slope_deg = 0.0;
-    if (profile.slope != 0) {
-        int heading = 0;
-        float pitch = 0.0f;
-        float roll = 0.0f;
-        int spare = 0;
-        if (compass_angle_get(&heading, &pitch, &roll, &spare) == 0 && std::isfinite(pitch)) slope_deg = pitch;
-    }
-    calculate_impact_table_ex(SENSOR_HEIGHT_ROWS, profile.atmosphere != 0, profile.drag_model, profile.v0,
-                              profile.bc / 1000.0, profile.zero_dis,
-                              ballistic_lens_vfov_deg(ui_ballistic_lens_profile_get()), profile.base_h / 1000.0,
-                              profile.pressure / 10.0, profile.temp, ui_ballistic_bullet_weight_g(&profile),
-                              profile.humidity, slope_deg);
-}
-
 void factory_menu_leave()
 {
     if (quit_factory_menu()) menu_item = &start_menu;
@@ -226,7 +208,7 @@ void factory_menu_switch_lens()
     ui_ballistic_lens_profile_set(ui_ballistic_lens_profile_get() == 1 ? 0 : 1);
     if (state.factory_lens_value.obj != nullptr) lv_label_set_text_static(state.factory_lens_value.obj, lens_text());
 
-    rebuild_impact_table();
+    ui_impact_table_rebuild();
 
     // The magnification the user reads depends on the lens: refresh every label that shows one.
     const int zoom_x10 = UI_REG->module_pip != 0 ? UI_REG->image_pip_zoom : UI_REG->image_zoom;
