@@ -5,7 +5,9 @@
 #include "liveview/compass_monitor.h"
 #include "liveview/exclusive_op.h"
 #include "liveview/recording.h"
+#include "rangefinder/lrf_lifecycle_internal.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -111,9 +113,23 @@ TEST_P(ExclusiveRefusal, ARecordingThatWillNotStopRefusesWithNothingHeldAndNothi
     EXPECT_FALSE(entered);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 0u);
     EXPECT_FALSE(op.lrf_held());
     EXPECT_FALSE(op.pending());
     EXPECT_TRUE(g_fake.log.empty());
+}
+
+TEST_F(ExclusiveOperation, ARangefinderThatCannotBeHeldRefusesBeforeTheGate)
+{
+    lrf_admission_block_count_force(UINT32_MAX);  // every hold count taken
+    exclusive_operation op(FAKE_SPEC);
+    bool entered = true;
+    const std::string err = enter_capturing_stderr(op, &entered);
+    EXPECT_FALSE(entered);
+    EXPECT_EQ(err, "fake deferred because the LRF worker is still stopping\n");
+    EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+    EXPECT_TRUE(g_fake.log.empty());
+    lrf_admission_block_count_force(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,12 +196,15 @@ TEST_F(ExclusiveOperation, TwoOverlappingOperationsEachHoldTheirOwnCounts)
     ASSERT_TRUE(first.enter());
     ASSERT_TRUE(second.enter());
     EXPECT_EQ(ui_recoil_recording_gate_count(), 2u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 2u);
     first.release();
     EXPECT_EQ(ui_recoil_recording_gate_count(), 1u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 1u) << "the rangefinder stays blocked until both end";
     first.release();  // a second release gives back nothing more
     EXPECT_EQ(ui_recoil_recording_gate_count(), 1u);
     second.release();
     EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
+    EXPECT_EQ(lrf_admission_block_count_get(), 0u);
 }
 
 }  // namespace
