@@ -239,6 +239,11 @@ void hide_other_reticles()
     start_menu_smart_ballistics_hide_overlays();
 }
 
+// Where the magnified picture is centred: the aim point, kept far enough from the sensor's edges
+// for the zoom window, as the live view's marks take it. Near an edge the centre is not the point
+// itself, and the page's reticle must land where the point shows.
+void view_centre(int zoom_x10, int *x, int *y) { start_menu_main_zoom_view_center_sensor(zoom_x10, x, y); }
+
 // The picture thaws for the command when it is frozen, as every zeroing zoom command does.
 void command_zoom_about(int zoom_x10, int x, int y)
 {
@@ -290,7 +295,10 @@ int zeroing_axis_base_x2_to_view_osd(int x2)
 {
     const int zoom = UI_REG != nullptr ? int(UI_REG->image_zoom) : 10;
     if (zoom <= 10) return clamp_int(int(zeroing_div_round_i64(x2, 2)), 0, OSD_W - 1);
-    const int64_t offset = zeroing_div_round_i64(int64_t(x2 - zeroing_sensor_x_to_osd_x2(target_point.x)) * zoom, 10);
+    int cx = 0;
+    int cy = 0;
+    view_centre(zoom, &cx, &cy);
+    const int64_t offset = zeroing_div_round_i64(int64_t(x2 - zeroing_sensor_x_to_osd_x2(cx)) * zoom, 10);
     return clamp_int(int(zeroing_div_round_i64(offset + OSD_W, 2)), 0, OSD_W - 1);
 }
 
@@ -298,7 +306,10 @@ int zeroing_axis_base_y2_to_view_osd(int y2)
 {
     const int zoom = UI_REG != nullptr ? int(UI_REG->image_zoom) : 10;
     if (zoom <= 10) return clamp_int(int(zeroing_div_round_i64(y2, 2)), 0, OSD_H - 1);
-    const int64_t offset = zeroing_div_round_i64(int64_t(y2 - zeroing_sensor_y_to_osd_y2(target_point.y)) * zoom, 10);
+    int cx = 0;
+    int cy = 0;
+    view_centre(zoom, &cx, &cy);
+    const int64_t offset = zeroing_div_round_i64(int64_t(y2 - zeroing_sensor_y_to_osd_y2(cy)) * zoom, 10);
     return clamp_int(int(zeroing_div_round_i64(offset + OSD_H, 2)), 0, OSD_H - 1);
 }
 

@@ -78,8 +78,8 @@ int zeroing_sensor_y_to_osd_y2(int y);
 int zeroing_osd_x2_to_sensor(int x2);
 /** Half-pixel rows back to a sensor row; exact inverse of zeroing_sensor_y_to_osd_y2(). */
 int zeroing_osd_y2_to_sensor(int y2);
-/** Half-pixel column to the overlay column of the magnified picture (centred on `target_point`
- *  above 1x), clamped to 0..1343. */
+/** Half-pixel column to the overlay column of the magnified picture (centred above 1x on the main
+ *  zoom's view centre: `target_point`, held clear of the sensor's edges), clamped to 0..1343. */
 int zeroing_axis_base_x2_to_view_osd(int x2);
 /** Half-pixel row to the overlay row of the magnified picture, clamped to 0..1079. */
 int zeroing_axis_base_y2_to_view_osd(int y2);

@@ -199,6 +199,24 @@ TEST_F(AimPointTest, ResetPutsThePointBackToTheCentreAndWritesItsSixKeysAtOnce)
     }
 }
 
+TEST_F(AimPointTest, NearTheSensorsEdgeThePageDrawsWhereThePointShowsOnTheMagnifiedPicture)
+{
+    struct edge_case {
+        int x, y, zoom;
+        int centre_x;     // where the picture is centred, held clear of the edge
+        int reference_x;  // where the point shows on the screen
+    };
+    for (const edge_case c : {edge_case{80, 256, 20, 160, 336}, edge_case{80, 256, 40, 80, 672},
+                              edge_case{560, 256, 20, 479, 1012}}) {
+        SCOPED_TRACE(std::to_string(c.x) + " at zoom " + std::to_string(c.zoom));
+        start(3, c.x, c.y);
+        open_page(c.zoom);
+        EXPECT_EQ(standin_get_picture().zoom_centre_x, c.centre_x);
+        EXPECT_EQ(zeroing_axis_snapshot_get().reference_x, c.reference_x);
+        TearDown();
+    }
+}
+
 TEST_F(AimPointTest, LeavingStoresTheEditedPointWritesItsKeysAndCentresTheZoomOnIt)
 {
     open_page(40);
