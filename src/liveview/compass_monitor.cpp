@@ -3,8 +3,8 @@
 #include "compass_monitor.h"
 
 #include "charge_menu.h"
+#include "live_view_widgets.h"
 #include "recording.h"
-#include "core/lang.h"
 #include "core/toolkit_locks.h"
 #include "core/ui_clock.h"
 #include "device/device_lib.h"
@@ -126,15 +126,8 @@ bool ui_recoil_recording_state_check()
 
 void gui_recoil_video_tip_set_visible(bool visible)
 {
-    lv_obj_t *cont = guider_ui.recoil_video_start_cont;
-    if (cont == nullptr) return;
-    if (visible) {
-        if (guider_ui.recoil_video_start_label != nullptr)
-            lv_label_set_text(guider_ui.recoil_video_start_label, multi_lang_text_match(TEXT_RECOIL_VIDEO_ENABLED));
-        lv_obj_clear_flag(cont, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(cont, LV_OBJ_FLAG_HIDDEN);
-    }
+    live_view_toast_set_visible(guider_ui.recoil_video_start_cont, guider_ui.recoil_video_start_label,
+                                TEXT_RECOIL_VIDEO_ENABLED, visible);
 }
 
 int judge_recoil_video_start()

@@ -170,12 +170,6 @@ lv_obj_t *shutter_protection_hint_ensure()
     return label;
 }
 
-void toast_set_visible(lv_obj_t *cont, lv_obj_t *label, int text_id, bool show)
-{
-    if (show && label != nullptr) lv_label_set_text(label, multi_lang_text_match(text_id));
-    live_view_obj_set_visible(cont, show);
-}
-
 }  // namespace
 
 // ---- compass ----
@@ -297,17 +291,17 @@ void gui_recording_time_update(int minutes, int seconds)
 
 void gui_photo_successs_set_visible(bool show)
 {
-    toast_set_visible(guider_ui.photo_success_cont, guider_ui.photo_success_label, TEXT_PHOTO_SAVED, show);
+    live_view_toast_set_visible(guider_ui.photo_success_cont, guider_ui.photo_success_label, TEXT_PHOTO_SAVED, show);
 }
 
 void gui_storage_not_enough_set_visible(bool show)
 {
-    toast_set_visible(guider_ui.storage_not_enough_cont, guider_ui.storage_not_enough_label, TEXT_STORAGE_NOT_ENOUGH, show);
+    live_view_toast_set_visible(guider_ui.storage_not_enough_cont, guider_ui.storage_not_enough_label, TEXT_STORAGE_NOT_ENOUGH, show);
 }
 
 void gui_video_saved_set_visible(bool show)
 {
-    toast_set_visible(guider_ui.recording_save_cont, guider_ui.recording_save_label, TEXT_VIDEO_SAVED, show);
+    live_view_toast_set_visible(guider_ui.recording_save_cont, guider_ui.recording_save_label, TEXT_VIDEO_SAVED, show);
 }
 
 // ---- label helpers ----

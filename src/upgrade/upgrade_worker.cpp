@@ -6,7 +6,6 @@
 #include "upgrade_archive.h"
 #include "upgrade_worker_seams.h"
 
-#include "core/lang.h"
 #include "core/toolkit_locks.h"
 #include "core/ui_clock.h"
 #include "device/device_root.h"
@@ -15,6 +14,7 @@
 #include "liveview/compass_monitor.h"
 #include "liveview/recording.h"
 #include "liveview/hotspot_pause.h"
+#include "liveview/live_view_widgets.h"
 #include "rangefinder/lrf.h"
 #include "screen/gui_guider.h"
 
@@ -71,17 +71,6 @@ upgrade_worker_ops upgrade_worker_test_ops = upgrade_worker_default_ops();
 // ---- helpers ----
 
 namespace {
-
-void toast_set_visible(lv_obj_t *cont, lv_obj_t *label, int text_id, bool visible)
-{
-    if (cont == nullptr) return;
-    if (visible) {
-        if (label != nullptr) lv_label_set_text(label, multi_lang_text_match(text_id));
-        lv_obj_clear_flag(cont, LV_OBJ_FLAG_HIDDEN);
-    } else {
-        lv_obj_add_flag(cont, LV_OBJ_FLAG_HIDDEN);
-    }
-}
 
 // A hide timer's end: the toast hidden under the toolkit's lock, then the timer deletes itself.
 void hide_toast_for_good(lv_obj_t *toast, lv_timer_t **timer, const char *message)
@@ -391,22 +380,22 @@ void system_upgrade_ui_refresh_on_timer(lv_timer_t *)
 
 void gui_check_package_set_visible(bool visible)
 {
-    toast_set_visible(guider_ui.check_package_cont, guider_ui.check_package_label, TEXT_CHECKING, visible);
+    live_view_toast_set_visible(guider_ui.check_package_cont, guider_ui.check_package_label, TEXT_CHECKING, visible);
 }
 
 void gui_system_updating_set_visible(bool visible)
 {
-    toast_set_visible(guider_ui.system_updating_cont, guider_ui.system_updating_label, TEXT_UPDATING, visible);
+    live_view_toast_set_visible(guider_ui.system_updating_cont, guider_ui.system_updating_label, TEXT_UPDATING, visible);
 }
 
 void gui_package_not_exist_set_visible(bool visible)
 {
-    toast_set_visible(guider_ui.package_not_exist_cont, guider_ui.package_not_exist_label, TEXT_NOT_EXIST, visible);
+    live_view_toast_set_visible(guider_ui.package_not_exist_cont, guider_ui.package_not_exist_label, TEXT_NOT_EXIST, visible);
 }
 
 void gui_package_invalid_set_visible(bool visible)
 {
-    toast_set_visible(guider_ui.package_invalid_cont, guider_ui.package_invalid_label, TEXT_INVALID, visible);
+    live_view_toast_set_visible(guider_ui.package_invalid_cont, guider_ui.package_invalid_label, TEXT_INVALID, visible);
 }
 
 void hide_package_not_exist_on_timer(lv_timer_t *)

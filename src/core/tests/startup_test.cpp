@@ -11,11 +11,15 @@
 #include "device/device_wrappers.h"
 #include "liveview/charge_menu.h"
 #include "liveview/start_menu.h"
+#include "screen/gui_guider.h"
 #include "standin/standin_control.h"
 #include "testing/ui_test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -110,6 +114,27 @@ TEST_F(Startup, TheLiveViewAnswersItsKeysAndItsRefreshTickRuns)
     EXPECT_EQ(key_freeze_state, 1) << "the lock key reached the live view";
     EXPECT_TRUE(standin_trace_contains("app_get_battery_present_state")) << "only the refresh tick asks for it";
     key_freeze_state = 0;
+}
+
+// The texts of the visible labels below `obj`, its own included.
+void collect_visible_label_texts(lv_obj_t *obj, std::vector<std::string> &texts)
+{
+    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN)) return;
+    if (lv_obj_check_type(obj, &lv_label_class)) texts.emplace_back(lv_label_get_text(obj));
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); ++i) collect_visible_label_texts(lv_obj_get_child(obj, i), texts);
+}
+
+// With the calculator on and nothing measured yet the rows must appear at once, not only after the
+// first distance: start-up refreshes them once the first screen is shown.
+TEST_F(Startup, WithTheCalculatorOnTheDropRowsShowBeforeAnyDistanceIsMeasured)
+{
+    setup_ui(&guider_ui);
+    ASSERT_EQ(app_conf_set_int("smart_ballistics", 1), 0);
+    ASSERT_EQ(run_startup(), 0) << err_;
+    std::vector<std::string> texts;
+    collect_visible_label_texts(guider_ui.start_menu_cont, texts);
+    for (const char *row : {"100m", "200m", "300m"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), row), texts.end()) << row << " row not shown";
 }
 
 struct FirstScreenCase {
