@@ -284,6 +284,21 @@ TEST_F(BallisticEditorTest, BackLeavesTheEditorOnlyWhenNothingIsBeingEdited)
     EXPECT_FALSE(screen_test_visible(guider_ui.ballistic_set_cont));
 }
 
+TEST_F(BallisticEditorTest, TheHomeKeyWhileEditingLeavesTheValueInMemoryWithoutItsKey)
+{
+    open_editor();
+    edit_item(3);
+    press(UI_KEY_NEXT);
+    testing::internal::CaptureStdout();
+    ui_exit_to_start_menu();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_FALSE(ballistic_set_editing_get());
+    EXPECT_FALSE(screen_test_visible(guider_ui.ballistic_set_cont));
+    EXPECT_EQ(profile().v0, 501);
+    EXPECT_FALSE(standin_conf_value("ballistic0.v0").has_value());
+}
+
 // A kept weight must come back as it was after a restart that no whole save preceded.
 TEST_F(BallisticEditorTest, AKeptBulletWeightReadsBackFromAFreshStoreFileAfterARestart)
 {
