@@ -149,6 +149,20 @@ void set_text_color(lv_obj_t *label, uint32_t rgb)
 
 bool valid(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj); }
 
+// A reference to a widget made here forgets it when the toolkit deletes it with its parent, so a
+// later object at the same address is never taken for it.
+void forget_on_delete(lv_event_t *event)
+{
+    auto *slot = static_cast<lv_obj_t **>(lv_event_get_user_data(event));
+    if (*slot == lv_event_get_target(event)) *slot = nullptr;
+}
+
+void adopt(lv_obj_t **slot, lv_obj_t *created)
+{
+    *slot = created;
+    lv_obj_add_event_cb(created, forget_on_delete, LV_EVENT_DELETE, slot);
+}
+
 // ---- helpers: the fast mode ----
 
 void fast_adjust_clear()
@@ -228,7 +242,7 @@ void swatch_update(bool editing)
         lv_obj_set_style_pad_all(swatch, 0, LV_PART_MAIN);
         lv_obj_set_style_shadow_width(swatch, 0, LV_PART_MAIN);
         lv_obj_set_style_bg_opa(swatch, LV_OPA_COVER, LV_PART_MAIN);
-        state.ballistic_set_drop_color_sample = swatch;
+        adopt(&state.ballistic_set_drop_color_sample, swatch);
     }
     lv_obj_set_style_border_color(swatch, lv_color_hex(editing ? FOCUS : LIGHT), LV_PART_MAIN);
     lv_obj_set_style_bg_color(swatch, lv_color_hex(reticle_color_to_hex(drop_color_shown(profile().drop_color))),
@@ -273,7 +287,7 @@ void switch_create(unsigned item)
     lv_obj_set_style_img_opa(button, LV_OPA_COVER, LV_PART_MAIN);
     lv_obj_set_style_text_color(button, lv_color_hex(0xff33ff), lv_style_selector_t(LV_STATE_PRESSED));
     lv_obj_set_style_text_color(button, lv_color_hex(0xff33ff), lv_style_selector_t(LV_STATE_CHECKED));
-    (item == ITEM_SLOPE ? state.ballistic_set_slope_switch_img : state.ballistic_set_atmosphere_switch_img) = button;
+    adopt(item == ITEM_SLOPE ? &state.ballistic_set_slope_switch_img : &state.ballistic_set_atmosphere_switch_img, button);
 }
 
 bool item_editing(unsigned item)

@@ -149,6 +149,11 @@ int step_half_pixels(int n)
     return step < 1 ? 1 : step;
 }
 
+void forget_reset_label(lv_event_t *event)
+{
+    if (state.zeroing_axis_reset_label == lv_event_get_target(event)) state.zeroing_axis_reset_label = nullptr;
+}
+
 // Created on first use and again once the toolkit has deleted it with its parent.
 lv_obj_t *reset_label()
 {
@@ -171,6 +176,7 @@ lv_obj_t *reset_label()
         lv_obj_set_style_pad_all(label, 0, LV_PART_MAIN);
         lv_obj_set_style_shadow_width(label, 0, LV_PART_MAIN);
         lv_obj_set_style_text_color(label, lv_color_hex(ROW_UNFOCUSED), LV_PART_MAIN);
+        lv_obj_add_event_cb(label, forget_reset_label, LV_EVENT_DELETE, nullptr);
         state.zeroing_axis_reset_label = label;
     }
     lv_label_set_text(label, multi_lang_text_match(TEXT_COORDINATE_RESET));
