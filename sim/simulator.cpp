@@ -3,6 +3,7 @@
 // plays a key script, writes PNG snapshots and stops the device, failing the run unless start-up
 // succeeded and every scripted key reached the user interface's key handling.
 #include "key_script.h"
+#include "picture.h"
 #include "scene.h"
 #include "standin/standin_control.h"
 #include "standin/standin_internal.h"
@@ -130,7 +131,7 @@ bool write_snapshot(const SimConfig &config, const std::string &name)
     std::error_code ec;
     std::filesystem::create_directories(config.out_dir, ec);
     const std::string base = config.out_dir + "/" + name;
-    const std::vector<uint32_t> composed = scene_compose(scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT), overlay);
+    const std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
     const bool ok = png_write_argb((base + ".overlay.png").c_str(), overlay.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT) &&
                     png_write_argb((base + ".png").c_str(), composed.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (ok) printf("simulator: wrote %s.png and %s.overlay.png\n", base.c_str(), base.c_str());
@@ -315,7 +316,6 @@ void run_window(const SimConfig &config)
     SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (!standin_prepare_device_tree())
         fprintf(stderr, "simulator: cannot prepare the device's files under %s\n", standin_device_path("/").c_str());
-    const std::vector<uint32_t> scene = scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     if (!config.script.empty() && !standin_play_script_async(config.script))
         fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
 
@@ -329,7 +329,7 @@ void run_window(const SimConfig &config)
                 if (binding.key == event.key.keysym.sym) standin_press_key(binding.code);
         }
         if (standin_sample_frame(overlay, 100)) {
-            const std::vector<uint32_t> composed = scene_compose(scene, overlay);
+            const std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
             SDL_UpdateTexture(texture, nullptr, composed.data(), STANDIN_FRAME_WIDTH * 4);
             SDL_RenderClear(renderer);
             SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -377,7 +377,7 @@ bool standin_write_frame_png(const std::string &path, bool over_scene)
     const std::vector<uint32_t> overlay = standin_frame_copy();
     if (overlay.empty()) return false;
     if (!over_scene) return png_write_argb(path.c_str(), overlay.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
-    const std::vector<uint32_t> composed = scene_compose(scene_render(STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT), overlay);
+    const std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
     return png_write_argb(path.c_str(), composed.data(), STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
 }
 

@@ -2,6 +2,7 @@
 // traced; results can be scripted per function; the simulated state answers the rest.
 #include "standin_control.h"
 #include "standin_internal.h"
+#include "standin_picture.h"
 
 #include "device/device_lib.h"
 
@@ -317,6 +318,7 @@ void standin_reset()
     ui_vir_buff = frame_storage().data();
     standin_store_reset();
     standin_hardware_reset();
+    standin_picture_reset();
     standin_lrf_reset();
 }
 

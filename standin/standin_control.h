@@ -220,18 +220,3 @@ void standin_sleep_us(uint64_t duration_us);
 bool standin_play_script_async(const std::string &path);
 /** Waits for a script started with standin_play_script_async to finish; its result. */
 bool standin_join_script();
-
-// ---- the picture as last commanded ----
-// What the camera module was last told to show, through the required and the optional entry
-// points alike, so tests read the zoom and freeze back instead of parsing the trace. A refused
-// command changes nothing here.
-
-struct standin_picture {
-    float zoom_factor = 1.0f;  // 1.0 .. 8.0
-    int zoom_centre_x = 0;     // sensor pixels, as sent (rows counted from the top)
-    int zoom_centre_y = 0;
-    bool zoom_centre_set = false;  // false until the first accepted zoom command
-    int frozen = 0;            // 1 while the picture is frozen
-};
-/** The zoom, its centre and the freeze as last accepted. */
-standin_picture standin_get_picture();

@@ -3,6 +3,7 @@
 // rangefinder and the phone-control service. Every call is traced with its arguments.
 #include "standin_control.h"
 #include "standin_internal.h"
+#include "standin_picture.h"
 
 #include "device/device_lib.h"
 #include "device/module_cmd.h"
@@ -21,7 +22,6 @@ struct HardwareState {
     // camera module and image pipeline
     int palette_code = 0;
     uint32_t zoom_centre = 0;
-    bool zoom_centre_set = false;
     float zoom_factor = 1.0f;
     int ultra_clear = 0;
     int video_frozen = 0;
@@ -432,7 +432,11 @@ uint8_t app_module_comm(module_comm_cmd *command)
             command->payload[1] = h.hotspot_y;
         }
         break;
-    case MODULE_CMD_FREEZE: h.picture_frozen = command->value == 0 ? 1 : 0; break;
+    case MODULE_CMD_FREEZE:
+        h.picture_frozen = command->value == 0 ? 1 : 0;
+        standin_picture_note_picture_freeze(h.picture_frozen != 0);
+        break;
+    case MODULE_CMD_SCENE: standin_picture_note_scene(command->value); break;
     default: break;
     }
     return result;
@@ -440,7 +444,10 @@ uint8_t app_module_comm(module_comm_cmd *command)
 
 uint8_t app_image_palette_adjust(int code)
 {
-    return answer_then(__func__, list({code}), [code](Hardware &h) { h.palette_code = code; });
+    return answer_then(__func__, list({code}), [code](Hardware &h) {
+        h.palette_code = code;
+        standin_picture_note_palette(code);
+    });
 }
 
 int adv_coordinate_zoom_set(void *handle, uint32_t centre, float factor)
@@ -451,8 +458,8 @@ int adv_coordinate_zoom_set(void *handle, uint32_t centre, float factor)
         Hardware &h = hardware();
         std::lock_guard lock(h.lock);
         h.zoom_centre = centre;
-        h.zoom_centre_set = true;
         h.zoom_factor = factor;
+        standin_picture_note_zoom(centre, factor);
     }
     return result;
 }
@@ -464,7 +471,10 @@ uint8_t app_ultraclear_state_set(int on)
 
 uint8_t app_video_freeze_set_status(int status)
 {
-    return answer_then(__func__, list({status}), [status](Hardware &h) { h.video_frozen = status; });
+    return answer_then(__func__, list({status}), [status](Hardware &h) {
+        h.video_frozen = status;
+        standin_picture_note_video_freeze(status);
+    });
 }
 
 uint8_t app_anomaly_detection_on(void) { return answer(__func__, "", 0); }
@@ -473,7 +483,10 @@ uint8_t app_anomaly_detection_on(void) { return answer(__func__, "", 0); }
 
 uint8_t app_pip_state_set(int on)
 {
-    return answer_then(__func__, list({on}), [on](Hardware &h) { h.pip_on = on; });
+    return answer_then(__func__, list({on}), [on](Hardware &h) {
+        h.pip_on = on;
+        standin_picture_note_pip_state(on);
+    });
 }
 
 uint8_t app_pip_center_set(int x, int y)
@@ -481,6 +494,7 @@ uint8_t app_pip_center_set(int x, int y)
     return answer_then(__func__, list({x, y}), [x, y](Hardware &h) {
         h.pip_centre_x = x;
         h.pip_centre_y = y;
+        standin_picture_note_pip_centre(x, y);
     });
 }
 
@@ -764,15 +778,8 @@ void standin_set_device_epoch_s(int64_t epoch_s)
 
 // ---- the picture as last commanded ----
 
-standin_picture standin_get_picture()
-{
-    return with_hardware([](Hardware &h) {
-        return standin_picture{h.zoom_factor, int(h.zoom_centre & 0xffffu), int(h.zoom_centre >> 16), h.zoom_centre_set,
-                               h.picture_frozen};
-    });
-}
-
 void standin_picture_frozen_set(int frozen)
 {
     with_hardware([frozen](Hardware &h) { h.picture_frozen = frozen; });
+    standin_picture_note_picture_freeze(frozen != 0);
 }

@@ -1,6 +1,7 @@
 // The device library's optional entry points, in a library of their own so that a program can be
 // linked without them (a library build that lacks them) and take its fallbacks.
 #include "standin_internal.h"
+#include "standin_picture.h"
 
 #include "device/device_lib.h"
 
@@ -12,14 +13,31 @@ extern "C" {
 
 uint8_t app_pip_display_pos_set(uint16_t x, uint16_t y)
 {
-    return standin_answer(__func__, std::to_string(x) + ", " + std::to_string(y), 0);
+    const uint8_t result = standin_answer(__func__, std::to_string(x) + ", " + std::to_string(y), 0);
+    if (result == 0) standin_picture_note_pip_window(x, y);
+    return result;
 }
 
-uint8_t app_pip_zoom_set(int zoom_x10) { return standin_answer(__func__, std::to_string(zoom_x10), 0); }
+uint8_t app_pip_zoom_set(int zoom_x10)
+{
+    const uint8_t result = standin_answer(__func__, std::to_string(zoom_x10), 0);
+    if (result == 0) standin_picture_note_pip_zoom(zoom_x10);
+    return result;
+}
 
-uint8_t app_pip_reticle_state_set(int on) { return standin_answer(__func__, std::to_string(on), 0); }
+uint8_t app_pip_reticle_state_set(int on)
+{
+    const uint8_t result = standin_answer(__func__, std::to_string(on), 0);
+    if (result == 0) standin_picture_note_pip_reticle(on);
+    return result;
+}
 
-uint8_t app_pip_reticle_color_set(int code) { return standin_answer(__func__, std::to_string(code), 0); }
+uint8_t app_pip_reticle_color_set(int code)
+{
+    const uint8_t result = standin_answer(__func__, std::to_string(code), 0);
+    if (result == 0) standin_picture_note_pip_reticle_color(code);
+    return result;
+}
 
 uint8_t app_wifi_get_only_name(char *buffer, int size)
 {

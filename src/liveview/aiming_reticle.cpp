@@ -173,13 +173,20 @@ void start_menu_sensor_to_main_osd(int sensor_x, int sensor_y, int *out_x, int *
     start_menu_osd_to_main_osd(ox, oy, out_x, out_y);
 }
 
+void start_menu_main_zoom_command_center_for_sensor(int sensor_x, int sensor_y, int *out_x, int *out_y)
+{
+    *out_x = static_cast<int>(clamp64(sensor_x, 0, SENSOR_W - 1));
+    *out_y = static_cast<int>(clamp64(int64_t{SENSOR_H} - sensor_y, 0, SENSOR_H - 1));
+}
+
 int start_menu_command_main_zoom_about_sensor(int zoom_x10, int sensor_x, int sensor_y)
 {
     int vx = 0;
     int vy = 0;
     start_menu_main_zoom_clamp_center_sensor(zoom_x10, sensor_x, sensor_y, &vx, &vy);
-    const int cx = std::clamp(vx, 0, SENSOR_W - 1);
-    const int cy = std::clamp(SENSOR_H - vy, 0, SENSOR_H - 1);
+    int cx = 0;
+    int cy = 0;
+    start_menu_main_zoom_command_center_for_sensor(vx, vy, &cx, &cy);
     if (image_zoom_adjust(zoom_x10, cx, cy) != 0) return -1;
     if (zoom_x10 > ZOOM_1X) {
         main_zoom_view_center_x = vx;

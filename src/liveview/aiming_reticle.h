@@ -38,9 +38,13 @@ void start_menu_osd_to_main_osd(int x, int y, int *out_x, int *out_y);
  *  null. User-interface thread. */
 void start_menu_sensor_to_main_osd(int sensor_x, int sensor_y, int *out_x, int *out_y);
 
-/** Commands the main zoom `zoom_x10` about sensor point (x, y counted upward): the device takes its
- *  centre with rows counted from the top, so the point (clamped for the zoom window) is sent as
- *  (x, 512 - y). On success the view and command centres follow what was commanded (at 1.0x both
+/** The centre the device is sent for sensor point (x, y counted upward): the device counts rows
+ *  from the top, so the point goes out as (x, 512 - y), each clamped to the sensor. Every main-zoom
+ *  command goes through this one rule; neither output may be null. */
+void start_menu_main_zoom_command_center_for_sensor(int sensor_x, int sensor_y, int *out_x, int *out_y);
+
+/** Commands the main zoom `zoom_x10` about sensor point (x, y counted upward), clamped for the zoom
+ *  window and sent by the rule above. On success the view and command centres follow what was commanded (at 1.0x both
  *  return to the sensor centre, not valid); on failure nothing changes. Does not store the zoom in
  *  the settings record. Returns the wrapper's result, 0 or -1. User-interface thread. */
 int start_menu_command_main_zoom_about_sensor(int zoom_x10, int sensor_x, int sensor_y);

@@ -3,7 +3,6 @@
 
 #include "core/menu_node.h"
 
-extern menu_node dp_cali_menu;
 extern menu_node dp_x_select_menu;
 extern menu_node dp_y_select_menu;
 extern menu_node dp_save_yes;
@@ -15,3 +14,5 @@ void quit_dp_coor_x_adjust();
 void quit_dp_coor_y_adjust();
 /** Leaves the calibration without saving it. */
 void cancel_corrected_dp();
+/** Opens the calibration screen; the function-settings row then moves to `dp_x_select_menu`. */
+void goto_dp_cali_menu();

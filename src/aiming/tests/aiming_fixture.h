@@ -19,6 +19,7 @@
 #include "screen/tests/screen_fixture.h"
 #include "settings_menus/system_menu.h"
 #include "standin/standin_control.h"
+#include "standin/standin_picture.h"
 #include "testing/ui_test_env.h"
 
 #include <gtest/gtest.h>

@@ -180,7 +180,7 @@ TEST_F(AimPointTest, ResetPutsThePointBackToTheCentreAndWritesItsSixKeysAtOnce)
         const standin_picture picture = standin_get_picture();
         if (zoom > 10) {
             EXPECT_EQ(picture.zoom_centre_x, 400);
-            EXPECT_EQ(picture.zoom_centre_y, sent_y(300));
+            EXPECT_EQ(picture.zoom_centre_row, sent_y(300));
             EXPECT_EQ(zeroing_axis_base_x2_to_view_osd(reset.osd_x2), 672 + (672 - 840) * 4);
         } else {
             EXPECT_EQ(zeroing_axis_base_x2_to_view_osd(reset.osd_x2), 672);
@@ -193,7 +193,7 @@ TEST_F(AimPointTest, ResetPutsThePointBackToTheCentreAndWritesItsSixKeysAtOnce)
         EXPECT_EQ(target_point.y, 256);
         if (zoom > 10) {
             EXPECT_EQ(standin_get_picture().zoom_centre_x, 320) << "leaving centres the picture on the new point";
-            EXPECT_EQ(standin_get_picture().zoom_centre_y, sent_y(256));
+            EXPECT_EQ(standin_get_picture().zoom_centre_row, sent_y(256));
         }
         TearDown();
     }
@@ -249,7 +249,7 @@ TEST_F(AimPointTest, LeavingStoresTheEditedPointWritesItsKeysAndCentresTheZoomOn
     const standin_picture picture = standin_get_picture();
     EXPECT_FLOAT_EQ(picture.zoom_factor, 4.0f);
     EXPECT_EQ(picture.zoom_centre_x, x);
-    EXPECT_EQ(picture.zoom_centre_y, sent_y(y));
+    EXPECT_EQ(picture.zoom_centre_row, sent_y(y));
 }
 
 TEST_F(AimPointTest, TheHomeKeyLeavesThePageAndTheMenuAndSavesThePosition)

@@ -21,6 +21,7 @@
 #include "screen/tests/screen_fixture.h"
 #include "settings_menus/system_menu.h"
 #include "standin/standin_control.h"
+#include "standin/standin_picture.h"
 #include "testing/ui_test_env.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F(ZeroingMenuTest, OpeningLooksAt1xAroundTheAimPointAndClosingRestoresTheSt
         EXPECT_FLOAT_EQ(picture.zoom_factor, float(c.observed) / 10.0f);
         if (c.observed > 10) {
             EXPECT_EQ(picture.zoom_centre_x, 300);
-            EXPECT_EQ(picture.zoom_centre_y, sent_y(200));
+            EXPECT_EQ(picture.zoom_centre_row, sent_y(200));
         }
         EXPECT_FALSE(standin_conf_value("image.zoom").has_value()) << "the restored zoom is not saved";
         EXPECT_EQ(ui_overlay_owner_get(), UI_OVERLAY_OWNER_MAIN);
@@ -111,7 +112,7 @@ TEST_F(ZeroingMenuTest, ARefusedZoomRestoreKeepsTheMenuOpenAsItWasAndTheNextBack
         EXPECT_EQ(UI_REG->image_zoom, 10);
         EXPECT_EQ(ui_overlay_owner_get(), UI_OVERLAY_OWNER_ZEROING_PREVIEW);
         EXPECT_TRUE(hotspot_track_paused()) << "tracking stays paused while the menu stays open";
-        EXPECT_EQ(standin_get_picture().frozen, frozen) << "the freeze is as it was";
+        EXPECT_EQ(int(standin_get_picture().frozen()), frozen) << "the freeze is as it was";
         ui_test_run_ms(300);
         EXPECT_FALSE(hidden(guider_ui.zeroing_menu_cont));
 
@@ -119,7 +120,7 @@ TEST_F(ZeroingMenuTest, ARefusedZoomRestoreKeepsTheMenuOpenAsItWasAndTheNextBack
         EXPECT_EQ(menu_item, &zeroing_menu);
         EXPECT_EQ(UI_REG->image_zoom, 40);
         EXPECT_FLOAT_EQ(standin_get_picture().zoom_factor, 4.0f);
-        EXPECT_EQ(standin_get_picture().frozen, frozen) << "the freeze outlives the menu";
+        EXPECT_EQ(int(standin_get_picture().frozen()), frozen) << "the freeze outlives the menu";
         EXPECT_FALSE(hotspot_track_paused());
         EXPECT_EQ(UI_REG->module_hotspot_track, 1);
         TearDown();
@@ -335,11 +336,11 @@ TEST_F(ZeroingMenuTest, AFreezeToggleWithin249MsOfTheLastIsIgnored)
         SetUp();
         freeze_unfreeze_screen();
         EXPECT_EQ(freeze, 1);
-        EXPECT_EQ(standin_get_picture().frozen, 1);
+        EXPECT_EQ(int(standin_get_picture().frozen()), 1);
         ui_clock_advance_ms(c.gap_ms);
         freeze_unfreeze_screen();
         EXPECT_EQ(freeze, c.after_second);
-        EXPECT_EQ(standin_get_picture().frozen, c.after_second);
+        EXPECT_EQ(int(standin_get_picture().frozen()), c.after_second);
         if (freeze != 0) {
             ui_clock_advance_ms(250);
             freeze_unfreeze_screen();
@@ -373,7 +374,7 @@ TEST_F(ZeroingMenuTest, TheQuickSwitchWrapsMovesTheZoomCentreAndWritesNothing)
         EXPECT_EQ(target_point.y, p.y);
         EXPECT_EQ(UI_REG->ballistic[0].zero_dis, p.distance);
         EXPECT_EQ(standin_get_picture().zoom_centre_x, p.x);
-        EXPECT_EQ(standin_get_picture().zoom_centre_y, sent_y(p.y));
+        EXPECT_EQ(standin_get_picture().zoom_centre_row, sent_y(p.y));
         // The rebuilt table is zeroed at the new point's distance.
         EXPECT_NEAR(calculate_impact_drop_moa(p.distance), 0.0, 0.05);
     }
@@ -390,13 +391,15 @@ TEST_F(ZeroingMenuTest, ARefusedZoomCentreKeepsTheAimPointAndTheImpactTable)
     std::vector<double> before;
     for (const double r : ranges) before.push_back(calculate_impact_drop_moa(r));
 
+    const standin_picture picture_before = standin_get_picture();
     standin_script_value("adv_coordinate_zoom_set", 1, -1);
     testing::internal::CaptureStderr();
     zeroing_quick_switch_distance(1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("failed to apply zeroing profile hardware state"), std::string::npos);
     EXPECT_EQ(target_point.x, 300) << "the aim point stays where it was";
     EXPECT_EQ(target_point.distance, 300) << "its distance is already the new one";
-    EXPECT_EQ(standin_get_picture().zoom_centre_set, false) << "no centre was accepted";
+    EXPECT_EQ(standin_get_picture().zoom_centre_x, picture_before.zoom_centre_x) << "no centre was accepted";
+    EXPECT_EQ(standin_get_picture().zoom_centre_row, picture_before.zoom_centre_row) << "no centre was accepted";
     for (size_t i = 0; i < ranges.size(); ++i) EXPECT_DOUBLE_EQ(calculate_impact_drop_moa(ranges[i]), before[i]);
 }
 

@@ -9,6 +9,7 @@
 #include "settings_menus/dp_cali.h"
 #include "settings_menus/factory_menu.h"
 #include "settings_menus/format_reset.h"
+#include "settings_menus/function_menu.h"
 #include "settings_menus/system_menu.h"
 #include "menu_doubles.h"
 

@@ -277,6 +277,8 @@ TEST_F(Startup, PushesTheStoredStateInItsFixedOrderAndStartsAtOneX)
         "app_module_comm(cmd=6 value=1)",  // shutter mode
         "app_module_comm(cmd=15 value=0)",
         "app_conf_set_int(image.zoom, 10)",
+        "app_pip_reticle_state_set(0)",  // picture-in-picture off: the off transaction
+        "app_pip_state_set(0)",
         "app_ultraclear_state_set(0)",
         "app_audio_en(0)",
         "app_recoil_recording_enable(0)",
@@ -316,6 +318,8 @@ TEST_F(Startup, TheReapplyAfterAResetPushesTheSameStateWithoutWaitingOrTimers)
         "app_module_comm(cmd=6 value=1)",
         "app_module_comm(cmd=15 value=0)",
         "app_conf_set_int(image.zoom, 10)",
+        "app_pip_reticle_state_set(0)",
+        "app_pip_state_set(0)",
         "app_ultraclear_state_set(0)",
         "app_module_comm(cmd=15 value=0)",
         "app_audio_en(0)",

@@ -110,9 +110,15 @@ protected:
     }
 };
 
-TEST_F(Looks, EveryTextLabelIsDrawnInItsColour)
+// One case per panel table: each renders its labels alone, twice, which is slow under the thread
+// sanitizer, so the tables run as separate tests.
+class LabelLooks : public Looks, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LabelLooks, EveryTextLabelIsDrawnInItsColour)
 {
-    for (std::span<const widget_row> table : screen_build_order()) {
+    ASSERT_LT(GetParam(), screen_build_order().size());
+    {
+        const std::span<const widget_row> table = screen_build_order()[GetParam()];
         for (const widget_row &row : table) {
             if (row.kind != widget_kind::label || row.text == nullptr || row.text[0] == '\0') continue;
             SCOPED_TRACE(row.name);
@@ -150,6 +156,8 @@ TEST_F(Looks, EveryTextLabelIsDrawnInItsColour)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, LabelLooks, ::testing::Range<size_t>(0, screen_build_order().size()));
 
 TEST_F(Looks, AccentGreenDrawsTheSeparatorsFrameBordersAndTheCursor)
 {

@@ -3,12 +3,15 @@
 
 #include "aiming/zeroing_menu.h"
 #include "core/ui_keys.h"
+#include "device/ui_prop.h"
 #include "liveview/live_view_settings.h"
+#include "liveview/pip.h"
 #include "liveview/start_menu.h"
 #include "settings_menus/function_menu.h"
 #include "settings_menus/general_menu.h"
 #include "settings_menus/system_menu.h"
 #include "settings_menus/system_menu_values.h"
+#include "standin/standin_control.h"
 
 #include <string>
 
@@ -85,7 +88,11 @@ TEST_F(SystemMenuTest, OpeningFocusesTheStoredItemOrTheFirstWhenItIsNotInTheRing
 
 TEST_F(SystemMenuTest, ARefusedSubmenuEntryChangesNothing)
 {
-    for (const int id : {16, 17}) {  // the zeroing menu opens; its refusals are its own tests
+    // Every submenu refuses to open while the inset cannot be suspended.
+    pip_runtime_enabled = 1;
+    UI_REG->module_pip = 1;
+    standin_script_result("app_pip_state_set", -1, 1);
+    for (const int id : {8, 16, 17}) {
         SCOPED_TRACE("item " + std::to_string(id));
         open_at(id);
         run_ms(300);
