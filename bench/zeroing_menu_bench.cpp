@@ -1,6 +1,8 @@
 // The zeroing menu: a row change from the key entering the ring to the flush of the changed frame
-// (run beside BM_FrameMemcpy for scale), and closing the menu beside one build of the impact table
-// of the same profile (closing may cost that build plus 2 ms).
+// (run beside BM_FrameMemcpy for scale), an aim-point step at 8x from its key to the flushed frame
+// likewise, and closing the menu beside one build of the impact table of the same profile (closing
+// may cost that build plus 2 ms).
+#include "aiming/zeroing_axis.h"
 #include "aiming/zeroing_menu.h"
 #include "ballistics/ballistic_adapter.h"
 #include "core/display.h"
@@ -20,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +107,75 @@ void BM_ZeroingRowChangeKeyToFlush(benchmark::State &state)
     state.counters["loop_turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ZeroingRowChangeKeyToFlush)->Unit(benchmark::kMicrosecond);
+
+// The page's handlers print every step; the prints stay out of the benchmark's report.
+class stdout_silenced {
+public:
+    stdout_silenced()
+    {
+        std::fflush(stdout);
+        saved_ = ::dup(1);
+        const int null_fd = ::open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) {
+            ::dup2(null_fd, 1);
+            ::close(null_fd);
+        }
+    }
+    ~stdout_silenced()
+    {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 1);
+            ::close(saved_);
+        }
+    }
+    stdout_silenced(const stdout_silenced &) = delete;
+    stdout_silenced &operator=(const stdout_silenced &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// One step of the aim point at 8x (one half pixel), from the key to the flush of the changed frame:
+// the page redraws its template reticle at the new place each time.
+void BM_AimPointStepAt8xKeyToFlush(benchmark::State &state)
+{
+    FILE *null_log = quiet_setup();
+    const stdout_silenced quiet;
+    open_zeroing_menu();
+    zeroing_apply_image_zoom(80);
+    menu_item = &zeroing_axis_menu;
+    menu_item->state_flow(UI_KEY_ENTER);
+    menu_item->state_flow(UI_KEY_ENTER);
+    settle();
+
+    ui_key_dispatch_timer_create();
+    ui_key_dispatch_open();
+    lv_disp_drv_t *drv = ui_display_driver();
+    drv->flush_cb = counting_flush;
+    int turns = 0;
+    int key = UI_KEY_NEXT;
+    for (auto _ : state) {
+        flushes = 0;
+        menu_deal_with_key(key);
+        while (flushes == 0) {
+            lv_timer_handler();
+            ui_clock_advance_ms(5);
+            ++turns;
+        }
+        state.PauseTiming();
+        key = key == UI_KEY_NEXT ? UI_KEY_PREV : UI_KEY_NEXT;
+        settle();
+        state.ResumeTiming();
+    }
+    drv->flush_cb = flush_ui_cb;
+    ui_key_dispatch_close();
+    ui_exit_to_start_menu();
+    settle();
+    quiet_teardown(null_log);
+    state.counters["loop_turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AimPointStepAt8xKeyToFlush)->Unit(benchmark::kMicrosecond);
 
 // Closing the menu, from the call to its return (the frame is drawn by the next refreshes).
 void BM_ZeroingMenuClose(benchmark::State &state)

@@ -3,6 +3,7 @@
 // and commit of the active aim point that the live view and the other menus call.
 #include "zeroing_menu.h"
 
+#include "ballistic_set_menu.h"
 #include "zeroing_axis.h"
 
 #include "ballistics/ballistic_adapter.h"
@@ -43,6 +44,7 @@ constexpr int DISTANCE_STEP_M = 1;
 constexpr int DISTANCE_FAST_STEP_M = 10;
 constexpr int ZOOM_STEP_X10 = 10;
 constexpr int ZOOM_FAST_STEP_X10 = 50;
+constexpr int AXIS_FAST_PRESSES = 10;
 
 constexpr int ZOOM_RING_SIZE = 4;
 constexpr int zeroing_zoom_values_x10[ZOOM_RING_SIZE] = {10, 20, 40, 80};
@@ -137,7 +139,6 @@ void goto_style_adjust() { row_editing_view(2, true); }
 void goto_color_adjust() { row_editing_view(3, true); }
 void goto_zero_zoom_adjust() { row_editing_view(4, true); }
 void goto_frozen_adjust() { row_editing_view(5, true); }
-void no_page_yet() {}  // the aim-point page and the ballistic editor come with their own changes
 
 void zeroing_switch_last_configure();
 void zeroing_switch_next_configure();
@@ -182,11 +183,10 @@ menu_node zeroing_zoom_menu = ZEROING_ROW(zeroing_reticle_color_menu, frozen_men
                                           zeroing_menu_select_color, zeroing_menu_select_frozen, goto_zero_zoom_adjust);
 menu_node frozen_menu = ZEROING_ROW(zeroing_zoom_menu, zeroing_axis_menu, &frozen_adjust, zeroing_menu_select_zoom,
                                     zeroing_menu_select_axis, goto_frozen_adjust);
-// The coordinates and ballistic-calculator rows lead to pages that do not exist yet: no child.
-menu_node zeroing_axis_menu = ZEROING_ROW(frozen_menu, ballistic_set, nullptr, zeroing_menu_select_frozen,
-                                          zeroing_menu_select_ballistic_set, no_page_yet);
-menu_node ballistic_set = ZEROING_ROW(zeroing_axis_menu, zeroing_configure_menu, nullptr, zeroing_menu_select_axis,
-                                      zeroing_menu_select_configure, no_page_yet);
+menu_node zeroing_axis_menu = ZEROING_ROW(frozen_menu, ballistic_set, &zeroing_x_menu, zeroing_menu_select_frozen,
+                                          zeroing_menu_select_ballistic_set, goto_axis_menu);
+menu_node ballistic_set = ZEROING_ROW(zeroing_axis_menu, zeroing_configure_menu, &para_set_menu, zeroing_menu_select_axis,
+                                      zeroing_menu_select_configure, goto_ballistic_set_menu);
 
 // A value node's PREV and NEXT lead back to itself.
 menu_node zeroing_configure_adjust = ZEROING_VALUE(zeroing_configure_adjust, zeroing_configure_menu, zeroing_switch_last_configure,
@@ -939,7 +939,7 @@ void zeroing_menu_state_flow(int key)
         menu_item = menu_item->next;
         break;
     case UI_KEY_ENTER:
-        if (node->child == nullptr) break;  // a page still to come
+        if (node->child == nullptr) break;
         node->on_enter();
         menu_item = menu_item->child;
         break;
@@ -984,6 +984,10 @@ void zeroing_menu_fast_adjust(int direction)
         zeroing_adjust_current_distance(step_direction, DISTANCE_FAST_STEP_M);
     } else if (menu_item == &zeroing_zoom_adjust) {
         zeroing_adjust_zoom(step_direction, ZOOM_FAST_STEP_X10);
+    } else if (menu_item == &zeroing_x_adjust) {
+        zeroing_adjust_x(direction != 0 ? 1 : 0, AXIS_FAST_PRESSES);
+    } else if (menu_item == &zeroing_y_adjust) {
+        zeroing_adjust_y(direction != 0 ? 0 : 1, AXIS_FAST_PRESSES);  // PREV moves up on this node
     } else if (menu_item != nullptr) {
         void (*hook)() = direction != 0 ? menu_item->on_next : menu_item->on_prev;
         if (hook != nullptr) hook();

@@ -61,7 +61,7 @@ void gui_zeroing_menu_set_visible(bool visible);
 // ---- keys ----
 
 /** Key handler of the eight rows: PREV / NEXT move the focus round the ring, ENTER edits the row
- *  (the coordinates and ballistic rows do nothing until their pages exist), BACK closes the menu
+ *  (the coordinates and ballistic rows open their pages), BACK closes the menu
  *  unless it refuses. Other keys do nothing. */
 void zeroing_menu_state_flow(int key);
 /** Key handler of the value nodes: PREV / NEXT step, ENTER confirms and returns to the row, the

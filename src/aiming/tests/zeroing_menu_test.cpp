@@ -1,7 +1,9 @@
 // The zeroing menu over the device stand-in: what the picture is told on opening and closing, the
 // refusals that keep the menu open, the rows' editors and the keys they write, the freeze
 // debounce, the live view's quick switch and the commit into the impact table.
-#include "aiming/zeroing_menu.h"
+#include "aiming_fixture.h"
+
+#include "aiming/ballistic_set_menu.h"
 
 #include "ballistics/ballistic_adapter.h"
 #include "core/distance_point.h"
@@ -31,64 +33,9 @@
 
 namespace {
 
-class ZeroingMenuTest : public ::testing::Test {
+class ZeroingMenuTest : public AimingTest {
 protected:
-    void SetUp() override
-    {
-        standin_reset();
-        screen_test_rebuild();
-        testing::internal::CaptureStdout();
-        ui_device_paras_init();
-        testing::internal::GetCapturedStdout();
-        ui_lang_type_set(1);  // English
-        UI_REG->image_zoom = 10;
-        UI_REG->module_pip = 0;
-        UI_REG->module_hotspot_track = 0;
-        UI_REG->smart_ballistics_on = 0;
-        UI_REG->profile_index = 0;
-        UI_REG->ballistic_index = 0;
-        UI_REG->profile[0].style = 1;
-        UI_REG->profile[0].color = 7;
-        UI_REG->profile[0].mcurve[0].distance = 100;
-        UI_REG->profile[0].mcurve[0].x = 300;
-        UI_REG->profile[0].mcurve[0].y = 200;
-        edit_distance_index = 0;
-        freeze = 0;
-        zeroing_menu_state_reset();
-        ui_overlay_owner_set(UI_OVERLAY_OWNER_MAIN);
-        main_menu_select = 8;
-        menu_level = 0;
-        menu_item = &start_menu;
-        target_point = {100, 300, 200};
-        user_profile_state_commit();
-        standin_trace_clear();
-    }
-
-    void TearDown() override
-    {
-        if (flag != 0) {  // a test that left the menu open gives its pause back
-            flag = 0;
-            hotspot_track_resume();
-        }
-        ui_test_run_ms(400);
-    }
-
-    // Opens the system menu on its zeroing item and enters the zeroing menu, as the user does.
-    static void open_menu()
-    {
-        goto_system_menu();
-        ASSERT_EQ(menu_item, &zeroing_menu);
-        press(UI_KEY_ENTER);
-        ASSERT_EQ(menu_item, &zeroing_configure_menu);
-        ui_test_run_ms(300);
-    }
-
-    static void press(int key)
-    {
-        testing::internal::CaptureStdout();
-        menu_item->state_flow(key);
-        testing::internal::GetCapturedStdout();
-    }
+    void SetUp() override { start(7, 300, 200); }
 
     // Focuses row `row` from the first row and starts editing it.
     static void edit_row(int row)
@@ -114,7 +61,7 @@ TEST_F(ZeroingMenuTest, OpeningLooksAt1xAroundTheAimPointAndClosingRestoresTheSt
         SCOPED_TRACE("stored zoom " + std::to_string(c.stored));
         SetUp();
         UI_REG->image_zoom = c.stored;
-        open_menu();
+        open_zeroing_menu();
         EXPECT_EQ(UI_REG->image_zoom, 10);
         EXPECT_FLOAT_EQ(standin_get_picture().zoom_factor, 1.0f);
         EXPECT_EQ(label_text(guider_ui.zeroing_menu_zoom_value_label), "1.8X");
@@ -145,7 +92,7 @@ TEST_F(ZeroingMenuTest, ARefusedZoomRestoreKeepsTheMenuOpenAsItWasAndTheNextBack
         SetUp();
         UI_REG->image_zoom = 40;
         UI_REG->module_hotspot_track = 1;
-        open_menu();
+        open_zeroing_menu();
         if (frozen != 0) {
             press(UI_KEY_NEXT);  // zoom row ... freeze row
             for (int i = 0; i < 4; ++i) press(UI_KEY_NEXT);
@@ -183,7 +130,7 @@ TEST_F(ZeroingMenuTest, ARefusedZoomRestoreKeepsTheMenuOpenAsItWasAndTheNextBack
 TEST_F(ZeroingMenuTest, WithPictureInPictureConfiguredClosingSendsNoZoomButKeepsTheObservationZoom)
 {
     UI_REG->image_zoom = 35;
-    open_menu();
+    open_zeroing_menu();
     UI_REG->module_pip = 2;
     standin_trace_clear();
     press(UI_KEY_BACK);
@@ -214,7 +161,7 @@ TEST_F(ZeroingMenuTest, TrackingPausesInMemorySoAWholeSaveWhileOpenKeepsTheUsers
 
 TEST_F(ZeroingMenuTest, TheRowsFormARingAndOnlyEditableRowsEnter)
 {
-    open_menu();
+    open_zeroing_menu();
     const std::vector<menu_node *> rows = {&zeroing_configure_menu, &zeroing_distance_menu, &zeroing_reticle_style_menu,
                                            &zeroing_reticle_color_menu, &zeroing_zoom_menu, &frozen_menu,
                                            &zeroing_axis_menu, &ballistic_set};
@@ -234,11 +181,15 @@ TEST_F(ZeroingMenuTest, TheRowsFormARingAndOnlyEditableRowsEnter)
     }
     press(UI_KEY_PREV);
     EXPECT_EQ(menu_item, &ballistic_set);
-    for (menu_node *later_page : {&ballistic_set, &zeroing_axis_menu}) {
-        menu_item = later_page;
-        press(UI_KEY_ENTER);
-        EXPECT_EQ(menu_item, later_page) << "its page comes later";
-    }
+    press(UI_KEY_ENTER);
+    EXPECT_EQ(menu_item, &para_set_menu) << "the ballistic editor opens";
+    press(UI_KEY_BACK);
+    EXPECT_EQ(menu_item, &ballistic_set);
+    menu_item = &zeroing_axis_menu;
+    press(UI_KEY_ENTER);
+    EXPECT_EQ(menu_item, &zeroing_x_menu) << "the aim-point page opens";
+    press(UI_KEY_BACK);
+    EXPECT_EQ(menu_item, &zeroing_axis_menu);
     press(UI_KEY_FAST_NEXT);
     EXPECT_EQ(menu_item, &zeroing_axis_menu);
 }
@@ -256,7 +207,7 @@ TEST_F(ZeroingMenuTest, DistanceStepsClampAndEveryStepWritesTheDistanceAndTheZer
         SCOPED_TRACE(std::to_string(c.start) + " key " + std::to_string(c.key));
         SetUp();
         UI_REG->profile[0].mcurve[0].distance = c.start;
-        open_menu();
+        open_zeroing_menu();
         edit_row(1);
         ASSERT_EQ(menu_item, &zeroing_distance_adjust);
         press(c.key);
@@ -289,7 +240,7 @@ TEST_F(ZeroingMenuTest, ColourStepsStayOnTheRingAndOnlyTheConfirmSaves)
         SCOPED_TRACE(std::to_string(c.start) + " key " + std::to_string(c.key));
         SetUp();
         UI_REG->profile[0].color = c.start;
-        open_menu();
+        open_zeroing_menu();
         edit_row(3);
         press(c.key);
         EXPECT_EQ(UI_REG->profile[0].color, c.expected);
@@ -305,7 +256,7 @@ TEST_F(ZeroingMenuTest, ProfileAndStyleWrapRound)
     UI_REG->profile_index = 9;
     UI_REG->profile[9].style = 7;
     UI_REG->profile[0].style = 7;
-    open_menu();
+    open_zeroing_menu();
     edit_row(0);
     press(UI_KEY_NEXT);
     EXPECT_EQ(UI_REG->profile_index, 0);
@@ -343,7 +294,7 @@ TEST_F(ZeroingMenuTest, TheZoomRingWrapsBothWaysAndTheFastKeysTakeOneStep)
         {10, UI_KEY_PREV, 80}, {20, UI_KEY_PREV, 10}, {40, UI_KEY_PREV, 20}, {80, UI_KEY_PREV, 40},
         {80, UI_KEY_FAST_NEXT, 10}, {10, UI_KEY_FAST_PREV, 80}, {40, UI_KEY_FAST_NEXT, 80},
     };
-    open_menu();
+    open_zeroing_menu();
     edit_row(4);
     ASSERT_EQ(menu_item, &zeroing_zoom_adjust);
     for (const ring_case &c : cases) {
@@ -454,7 +405,7 @@ TEST_F(ZeroingMenuTest, ARefusedZoomCentreKeepsTheAimPointAndTheImpactTable)
 
 TEST_F(ZeroingMenuTest, ClosingCommitsTheEditedDistanceIntoTheImpactTable)
 {
-    open_menu();
+    open_zeroing_menu();
     edit_row(1);
     press(UI_KEY_FAST_NEXT);
     press(UI_KEY_FAST_NEXT);
@@ -469,7 +420,7 @@ TEST_F(ZeroingMenuTest, ClosingCommitsTheEditedDistanceIntoTheImpactTable)
 
 TEST_F(ZeroingMenuTest, TheHomeKeyWalksOutOfAValueEditorToTheLiveView)
 {
-    open_menu();
+    open_zeroing_menu();
     edit_row(1);
     ASSERT_EQ(menu_item, &zeroing_distance_adjust);
     testing::internal::CaptureStdout();
@@ -502,7 +453,7 @@ TEST_F(ZeroingMenuTest, TheLiveViewsDropRowsComeBackForTheNewZeroAfterTheMenus)
     start_menu_refresh_on_timer(nullptr);
     ASSERT_TRUE(live_view_label_shown(guider_ui.start_menu_cont, "100m"));
 
-    open_menu();
+    open_zeroing_menu();
     edit_row(1);
     press(UI_KEY_FAST_NEXT);
     press(UI_KEY_ENTER);
@@ -532,7 +483,7 @@ TEST_F(ZeroingMenuTest, TheFrameShowsThePreviewAtTheScreenCentreAndTheFocusedRow
         return frame;
     };
     UI_REG->profile[0].color = 3;
-    open_menu();
+    open_zeroing_menu();
     std::vector<uint32_t> frame = snapshot("zeroing-open");
     // The template is drawn about the aim point, which the 1x view puts where it lies on the overlay.
     int drawn_near_point = 0;

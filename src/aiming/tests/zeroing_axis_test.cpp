@@ -1,0 +1,268 @@
+// The aim-point page: the conversions and their round trip, the zoom-dependent step within the
+// movable range, the click counters, the reset with its keys, and leaving with the zoom re-centred.
+#include "aiming_fixture.h"
+
+#include <climits>
+
+namespace {
+
+class AimPointTest : public AimingTest {
+protected:
+    // Opens the zeroing menu, sets the zoom row's magnification and enters the aim-point page.
+    static void open_page(int zoom_x10 = 10)
+    {
+        open_zeroing_menu();
+        if (zoom_x10 != 10) {
+            testing::internal::CaptureStdout();
+            zeroing_apply_image_zoom(unsigned(zoom_x10));
+            testing::internal::GetCapturedStdout();
+        }
+        menu_item = &zeroing_axis_menu;
+        press(UI_KEY_ENTER);
+        ASSERT_EQ(menu_item, &zeroing_x_menu);
+        standin_trace_clear();
+    }
+
+    static zeroing_mcurve_point &point() { return UI_REG->profile[0].mcurve[0]; }
+    static std::string text(lv_obj_t *label) { return lv_label_get_text(label); }
+};
+
+int sent_y(int sensor_y) { return 512 - sensor_y; }
+
+TEST_F(AimPointTest, EverySensorPointSurvivesTheRoundTripThroughHalfPixels)
+{
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(zeroing_osd_x2_to_sensor(zeroing_sensor_x_to_osd_x2(x)), x) << "x " << x;
+    for (int y = 0; y < 512; ++y) ASSERT_EQ(zeroing_osd_y2_to_sensor(zeroing_sensor_y_to_osd_y2(y)), y) << "y " << y;
+
+    struct known {
+        int x, y, x2, y2;
+    };
+    for (const known k : {known{320, 256, 1344, 1078}, known{80, 448, 336, 268}, known{560, 64, 2352, 1888}}) {
+        SCOPED_TRACE(std::to_string(k.x) + ", " + std::to_string(k.y));
+        EXPECT_EQ(zeroing_sensor_x_to_osd_x2(k.x), k.x2);
+        EXPECT_EQ(zeroing_sensor_y_to_osd_y2(k.y), k.y2);
+    }
+    EXPECT_EQ(zeroing_sensor_x_to_osd_x2(-1), 2686) << "a negative column lands on the edge, not before it";
+    EXPECT_EQ(zeroing_div_round_i64(-5, 2), -3);
+    EXPECT_EQ(zeroing_div_round_i64(5, 2), 3);
+}
+
+TEST_F(AimPointTest, AKeyStepShrinksWithTheZoomAndMovesTheCounterByOne)
+{
+    struct step_case {
+        int zoom;
+        int key;
+        int step_x2;
+    };
+    for (const step_case c : {step_case{10, UI_KEY_NEXT, 8}, step_case{20, UI_KEY_NEXT, 4}, step_case{40, UI_KEY_NEXT, 2},
+                              step_case{80, UI_KEY_NEXT, 1}, step_case{10, UI_KEY_FAST_NEXT, 80},
+                              step_case{20, UI_KEY_FAST_NEXT, 40}, step_case{40, UI_KEY_FAST_NEXT, 20},
+                              step_case{80, UI_KEY_FAST_NEXT, 10}}) {
+        SCOPED_TRACE("zoom " + std::to_string(c.zoom) + " key " + std::to_string(c.key));
+        SetUp();
+        open_page(c.zoom);
+        press(UI_KEY_ENTER);
+        ASSERT_EQ(menu_item, &zeroing_x_adjust);
+        press(c.key);  // right
+        EXPECT_EQ(zeroing_axis_snapshot_get().osd_x2, 1344 + c.step_x2);
+        EXPECT_EQ(zeroing_axis_snapshot_get().count_x, 1);
+        EXPECT_EQ(text(guider_ui.zeroing_axis_x_label), "X : 1");
+        EXPECT_EQ(point().osd_x2, 1344 + c.step_x2) << "kept in the point in memory";
+        EXPECT_EQ(point().x, 320) << "the sensor position changes only on leaving";
+        EXPECT_TRUE(key_writes().empty()) << "a step writes nothing";
+
+        menu_item = &zeroing_y_adjust;
+        press(c.key == UI_KEY_NEXT ? UI_KEY_PREV : UI_KEY_FAST_PREV);  // up
+        EXPECT_EQ(zeroing_axis_snapshot_get().osd_y2, 1078 - c.step_x2);
+        EXPECT_EQ(zeroing_axis_snapshot_get().count_y, 1);
+        TearDown();
+    }
+}
+
+TEST_F(AimPointTest, AtOneXAStepRightMovesTheSensorPointTwoColumns)
+{
+    open_page();
+    press(UI_KEY_ENTER);
+    press(UI_KEY_NEXT);
+    EXPECT_EQ(ui_v_zeroing_x.current, 322);
+    press(UI_KEY_ENTER);  // confirm the axis: applied, nothing saved
+    EXPECT_EQ(menu_item, &zeroing_x_menu);
+    EXPECT_TRUE(key_writes().empty());
+}
+
+TEST_F(AimPointTest, TheMovableRangeStopsThePointAndItsCounter)
+{
+    struct limit_case {
+        const char *name;
+        int osd_x2, osd_y2;  // stored
+        menu_node *node;
+        int key;
+        int x2, y2;  // after opening and the press
+    };
+    for (const limit_case c : {
+             limit_case{"stored beyond the right edge opens at it", 2686, 1078, &zeroing_x_adjust, UI_KEY_NEXT, 2352, 1078},
+             limit_case{"left edge", 336, 1078, &zeroing_x_adjust, UI_KEY_FAST_PREV, 336, 1078},
+             limit_case{"top edge", 1344, 268, &zeroing_y_adjust, UI_KEY_PREV, 1344, 268},
+             limit_case{"bottom edge", 1344, 1888, &zeroing_y_adjust, UI_KEY_NEXT, 1344, 1888},
+             limit_case{"a fast step stops at the edge", 1344, 300, &zeroing_y_adjust, UI_KEY_FAST_PREV, 1344, 268},
+         }) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        point().osd_x2 = c.osd_x2;
+        point().osd_y2 = c.osd_y2;
+        point().display_x = 7;
+        point().display_y = 7;
+        open_page();
+        menu_item = c.node;
+        press(c.key);
+        EXPECT_EQ(zeroing_axis_snapshot_get().osd_x2, c.x2);
+        EXPECT_EQ(zeroing_axis_snapshot_get().osd_y2, c.y2);
+        const bool moved = c.osd_y2 != c.y2;
+        EXPECT_EQ(zeroing_axis_snapshot_get().count_x, 7);
+        EXPECT_EQ(zeroing_axis_snapshot_get().count_y, moved ? 8 : 7);
+        TearDown();
+    }
+}
+
+TEST_F(AimPointTest, CountersStopAtTheEndsOfTheirRange)
+{
+    struct counter_case {
+        int start;
+        int key;
+        int expected;
+    };
+    for (const counter_case c : {counter_case{INT_MAX, UI_KEY_NEXT, INT_MAX}, counter_case{INT_MIN, UI_KEY_PREV, INT_MIN},
+                                 counter_case{-1, UI_KEY_NEXT, 0}, counter_case{0, UI_KEY_FAST_PREV, -1}}) {
+        SCOPED_TRACE(std::to_string(c.start));
+        SetUp();
+        point().display_x = c.start;
+        open_page();
+        menu_item = &zeroing_x_adjust;
+        press(c.key);
+        EXPECT_EQ(zeroing_axis_snapshot_get().count_x, c.expected);
+        EXPECT_EQ(text(guider_ui.zeroing_axis_x_label), "X : " + std::to_string(c.expected));
+        TearDown();
+    }
+}
+
+TEST_F(AimPointTest, ResetPutsThePointBackToTheCentreAndWritesItsSixKeysAtOnce)
+{
+    for (const int zoom : {10, 40}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        SetUp();
+        point() = {100, 400, 300, zeroing_sensor_x_to_osd_x2(400), zeroing_sensor_y_to_osd_y2(300), 5, -3};
+        target_point = {100, 400, 300};
+        open_page(zoom);
+        const zeroing_axis_snapshot opened = zeroing_axis_snapshot_get();
+        EXPECT_EQ(opened.reference_x, zoom > 10 ? 672 : 840) << "the target cursor marks where the point stood";
+        press(UI_KEY_PREV);  // reset row
+        ASSERT_EQ(menu_item, &zeroing_axis_reset_menu);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("reset " + std::to_string(round + 1));
+            standin_trace_clear();
+            press(UI_KEY_ENTER);
+            EXPECT_EQ(menu_item, &zeroing_axis_reset_menu);
+            EXPECT_EQ(key_writes(), (std::vector<std::string>{"profile0.mcurve0.x=320", "profile0.mcurve0.y=256",
+                                                              "profile0.mcurve0.osd_x2=1344", "profile0.mcurve0.osd_y2=1078",
+                                                              "profile0.mcurve0.display_x=0", "profile0.mcurve0.display_y=0"}));
+        }
+        EXPECT_EQ(point().x, 320);
+        EXPECT_EQ(point().y, 256);
+        const zeroing_axis_snapshot reset = zeroing_axis_snapshot_get();
+        EXPECT_EQ(reset.osd_x2, 1344);
+        EXPECT_EQ(reset.osd_y2, 1078);
+        EXPECT_EQ(reset.count_x, 0);
+        EXPECT_EQ(reset.count_y, 0);
+        EXPECT_EQ(text(guider_ui.zeroing_axis_y_label), "Y : 0");
+
+        // The picture is still centred where the page opened, so the reticle is drawn where the
+        // centre of the sensor lies on that picture.
+        const standin_picture picture = standin_get_picture();
+        if (zoom > 10) {
+            EXPECT_EQ(picture.zoom_centre_x, 400);
+            EXPECT_EQ(picture.zoom_centre_row, sent_y(300));
+            EXPECT_EQ(zeroing_axis_base_x2_to_view_osd(reset.osd_x2), 672 + (672 - 840) * 4);
+        } else {
+            EXPECT_EQ(zeroing_axis_base_x2_to_view_osd(reset.osd_x2), 672);
+            EXPECT_EQ(zeroing_axis_base_y2_to_view_osd(reset.osd_y2), 539);
+        }
+
+        press(UI_KEY_BACK);
+        EXPECT_EQ(menu_item, &zeroing_axis_menu);
+        EXPECT_EQ(target_point.x, 320);
+        EXPECT_EQ(target_point.y, 256);
+        if (zoom > 10) {
+            EXPECT_EQ(standin_get_picture().zoom_centre_x, 320) << "leaving centres the picture on the new point";
+            EXPECT_EQ(standin_get_picture().zoom_centre_row, sent_y(256));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(AimPointTest, NearTheSensorsEdgeThePageDrawsWhereThePointShowsOnTheMagnifiedPicture)
+{
+    struct edge_case {
+        int x, y, zoom;
+        int centre_x;     // where the picture is centred, held clear of the edge
+        int reference_x;  // where the point shows on the screen
+    };
+    for (const edge_case c : {edge_case{80, 256, 20, 160, 336}, edge_case{80, 256, 40, 80, 672},
+                              edge_case{560, 256, 20, 479, 1012}}) {
+        SCOPED_TRACE(std::to_string(c.x) + " at zoom " + std::to_string(c.zoom));
+        start(3, c.x, c.y);
+        open_page(c.zoom);
+        EXPECT_EQ(standin_get_picture().zoom_centre_x, c.centre_x);
+        EXPECT_EQ(zeroing_axis_snapshot_get().reference_x, c.reference_x);
+        TearDown();
+    }
+}
+
+TEST_F(AimPointTest, LeavingStoresTheEditedPointWritesItsKeysAndCentresTheZoomOnIt)
+{
+    open_page(40);
+    EXPECT_TRUE(zeroing_axis_page_active());
+    EXPECT_EQ(ui_overlay_owner_get(), UI_OVERLAY_OWNER_ZEROING_AXIS);
+    EXPECT_EQ(text(guider_ui.menu_state_bar_title_label), "Coordinates");
+    press(UI_KEY_ENTER);
+    for (int i = 0; i < 3; ++i) press(UI_KEY_FAST_NEXT);  // 60 half pixels right
+    press(UI_KEY_ENTER);
+    press(UI_KEY_NEXT);
+    press(UI_KEY_ENTER);
+    press(UI_KEY_NEXT);  // 2 half pixels down
+    standin_trace_clear();
+    press(UI_KEY_ENTER);  // the value node confirms
+    press(UI_KEY_BACK);  // the row leaves the page
+    EXPECT_EQ(menu_item, &zeroing_axis_menu);
+    EXPECT_FALSE(zeroing_axis_page_active());
+    EXPECT_EQ(ui_overlay_owner_get(), UI_OVERLAY_OWNER_ZEROING_PREVIEW);
+    EXPECT_EQ(text(guider_ui.menu_state_bar_title_label), "Zeroing");
+
+    const int x = zeroing_osd_x2_to_sensor(1344 + 60);
+    const int y = zeroing_osd_y2_to_sensor(1078 + 2);
+    EXPECT_EQ(x, 334);
+    EXPECT_EQ(point().x, x);
+    EXPECT_EQ(point().y, y);
+    EXPECT_EQ(key_writes(), (std::vector<std::string>{
+                                "profile0.mcurve0.x=" + std::to_string(x), "profile0.mcurve0.y=" + std::to_string(y),
+                                "profile0.mcurve0.osd_x2=1404", "profile0.mcurve0.osd_y2=1080",
+                                "profile0.mcurve0.display_x=3", "profile0.mcurve0.display_y=-1"}));
+    const standin_picture picture = standin_get_picture();
+    EXPECT_FLOAT_EQ(picture.zoom_factor, 4.0f);
+    EXPECT_EQ(picture.zoom_centre_x, x);
+    EXPECT_EQ(picture.zoom_centre_row, sent_y(y));
+}
+
+TEST_F(AimPointTest, TheHomeKeyLeavesThePageAndTheMenuAndSavesThePosition)
+{
+    open_page();
+    press(UI_KEY_ENTER);
+    press(UI_KEY_NEXT);
+    ui_exit_to_start_menu();
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_FALSE(zeroing_axis_page_active());
+    EXPECT_EQ(point().x, 322);
+    EXPECT_EQ(standin_conf_value("profile0.mcurve0.x"), 322);
+    EXPECT_EQ(ui_overlay_owner_get(), UI_OVERLAY_OWNER_MAIN);
+}
+
+}  // namespace
