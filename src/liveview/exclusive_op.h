@@ -50,8 +50,8 @@ struct exclusive_operation_spec {
 
 /** One exclusive operation's marks: which gates it holds, which of its changes are made, and
  *  whether an undo is pending. Not thread-safe: one thread at a time drives an operation (the
- *  upgrade worker hands the stops to the user-interface thread and waits for them). The spec must
- *  outlive the operation. */
+ *  upgrade worker hands the stops to the user-interface thread and waits for them). The operation
+ *  keeps a reference to its description, which must outlive it. */
 class exclusive_operation {
 public:
     static constexpr size_t MAX_CHANGES = 16;

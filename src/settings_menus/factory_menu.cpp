@@ -73,19 +73,7 @@ void lens_row_ensure()
     if (menu == nullptr || !lv_obj_is_valid(menu)) return;
     state = {};  // a row half-deleted by the toolkit is built again whole
 
-    lv_obj_t *cont = lv_obj_create(menu);
-    lv_obj_set_pos(cont, 36, 240);
-    lv_obj_set_size(cont, 1264, 121);
-    lv_obj_set_scrollbar_mode(cont, LV_SCROLLBAR_MODE_OFF);
-    lv_obj_clear_flag(cont, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_set_style_border_width(cont, 0, MAIN);
-    lv_obj_set_style_radius(cont, 0, MAIN);
-    lv_obj_set_style_bg_color(cont, SETTINGS_FOCUS_COLOR, MAIN);
-    lv_obj_set_style_bg_opa(cont, LV_OPA_TRANSP, MAIN);
-    lv_obj_set_style_pad_all(cont, 0, MAIN);
-    lv_obj_set_style_bg_img_src(cont, &_func_set_sub_back_img_1264x121, MAIN);
-    lv_obj_set_style_bg_img_opa(cont, LV_OPA_COVER, MAIN);
-    lv_obj_set_style_shadow_width(cont, 0, MAIN);
+    lv_obj_t *cont = settings_row_cont_create(menu, 36, 240);
     state.factory_lens_cont.adopt(cont);
 
     lv_obj_t *img = lv_img_create(cont);

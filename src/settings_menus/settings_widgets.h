@@ -4,6 +4,7 @@
 
 #include "device/value_props.h"
 #include "device/ui_prop.h"
+#include "screen/images/ui_images.h"
 
 #include "lvgl.h"
 
@@ -12,6 +13,29 @@
 /** The list rows' focus colour and its opacity on a focused row. */
 inline constexpr lv_color_t SETTINGS_FOCUS_COLOR = LV_COLOR_MAKE(0x00, 0xEB, 0x37);
 inline constexpr lv_opa_t SETTINGS_FOCUS_OPA = 130;
+
+/** A settings-list row built at run time: 1264 x 121 at (x, y) on `parent`, with the list's row
+ *  background picture, no padding, border or shadow, transparent until focused. */
+inline lv_obj_t *settings_row_cont_create(lv_obj_t *parent, lv_coord_t x, lv_coord_t y)
+{
+    constexpr lv_style_selector_t MAIN = LV_PART_MAIN;
+    lv_obj_t *cont = lv_obj_create(parent);
+    lv_obj_set_pos(cont, x, y);
+    lv_obj_set_size(cont, 1264, 121);
+    lv_obj_set_scrollbar_mode(cont, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_clear_flag(cont, LV_OBJ_FLAG_SCROLLABLE);
+    lv_obj_set_style_border_width(cont, 0, MAIN);
+    lv_obj_set_style_radius(cont, 0, MAIN);
+    lv_obj_set_style_bg_color(cont, SETTINGS_FOCUS_COLOR, MAIN);
+    lv_obj_set_style_bg_opa(cont, LV_OPA_TRANSP, MAIN);
+    lv_obj_set_style_bg_img_src(cont, &_func_set_sub_back_img_1264x121, MAIN);
+    lv_obj_set_style_bg_img_opa(cont, LV_OPA_COVER, MAIN);
+    lv_obj_set_style_bg_img_recolor_opa(cont, LV_OPA_TRANSP, MAIN);
+    lv_obj_set_style_pad_all(cont, 0, MAIN);
+    lv_obj_set_style_shadow_width(cont, 0, MAIN);
+    return cont;
+}
+
 
 /** Sets or clears the hidden flag; touches the widget only when the flag changes. */
 inline void settings_set_hidden(lv_obj_t *obj, bool hidden)
