@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 /** Writes the package of `kind` to `out`. */
 inline void make_package(const std::string &kind, const fs::path &out)
 {
-    const std::string command = std::string("/usr/bin/python3 '") + UPGRADE_MAKE_PACKAGE + "' " + kind + " '" +
-                                out.string() + "'";
+    // Appended piece by piece: g++ 12 misreads a chain of temporaries here as an out-of-bounds copy.
+    std::string command = "/usr/bin/python3 '";
+    command.append(UPGRADE_MAKE_PACKAGE).append("' ").append(kind).append(" '").append(out.string()).append("'");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
