@@ -1,5 +1,6 @@
 // The boot guard, the start-up sequence's first screen and impact table, and the re-apply after a
 // factory reset.
+#include "aiming/zeroing_menu.h"
 #include "ballistics/ballistic_adapter.h"
 #include "core/distance_point.h"
 #include "core/key_dispatch.h"
@@ -10,8 +11,11 @@
 #include "device/device_lib.h"
 #include "device/ui_prop.h"
 #include "device/device_wrappers.h"
+#include "device/settings_store.h"
 #include "liveview/charge_menu.h"
 #include "liveview/start_menu.h"
+#include "liveview/status_bar.h"
+#include "settings_menus/system_menu.h"
 #include "screen/gui_guider.h"
 #include "standin/standin_control.h"
 #include "testing/ui_test_env.h"
@@ -227,6 +231,58 @@ TEST_F(Startup, TheReapplyAfterAResetPushesTheSameStateWithoutWaitingOrTimers)
     for (const std::string &push : device_pushes())
         if (push.rfind("app_conf_set_int(module.lens_profile", 0) != 0) got.push_back(push);
     EXPECT_EQ(got, expected);
+}
+
+// The re-apply after a factory reset brings the screen back to the defaults as well as the device:
+// every indicator the stored settings had changed follows the reset record.
+TEST_F(Startup, TheReapplyAfterAResetShowsTheDefaultsOnTheScreen)
+{
+    setup_ui(&guider_ui);
+    const std::vector<std::pair<const char *, int>> stored = {
+        {"ui_prop.osd", 0},          {"module.compass", 1},         {"module.hotspot_track", 1},
+        {"module.ultra_clear", 1},   {"profile_index", 2},          {"profile2.mcurve0.distance", 120},
+    };
+    for (const auto &[key, value] : stored) ASSERT_EQ(app_conf_set_int(key, value), 0) << key;
+    ASSERT_EQ(run_startup(), 0) << err_;
+    // A zoom the user stepped to before the reset.
+    UI_REG->image_zoom = 40;
+    gui_state_bar_zoom_val_update(40);
+    gui_zeroing_zoom_val_update(40);
+    gui_zoom_val_update(40);
+
+    struct Shown {
+        const char *name;
+        lv_obj_t *widget;
+        bool before, after;
+    };
+    const std::vector<Shown> shown = {
+        {"status bar", guider_ui.state_bar_cont, false, true},
+        {"compass read-out", guider_ui.compass_angle_cont, true, false},
+        {"status-bar compass", guider_ui.state_bar_compass_img, true, false},
+        {"hot-spot cursor", guider_ui.hotspot_track_cursor_img, true, false},
+        {"ultra-clear mark", guider_ui.state_bar_hd_img, true, false},
+    };
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NE(s.widget, nullptr);
+        EXPECT_EQ(!lv_obj_has_flag(s.widget, LV_OBJ_FLAG_HIDDEN), s.before);
+    }
+    EXPECT_EQ(target_point.distance, 120);
+
+    testing::internal::CaptureStdout();
+    ui_device_paras_reset();
+    EXPECT_EQ(ui_features_reset(), 0);
+    testing::internal::GetCapturedStdout();
+
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(!lv_obj_has_flag(s.widget, LV_OBJ_FLAG_HIDDEN), s.after);
+    }
+    EXPECT_EQ(target_point.distance, 50) << "the default profile's first point";
+    EXPECT_STREQ(lv_label_get_text(guider_ui.configure_info_label), "A-050m");
+    for (lv_obj_t *zoom_label : {guider_ui.state_bar_zoom_label, guider_ui.zeroing_menu_zoom_value_label,
+                                 guider_ui.system_menu_zoom_value_label})
+        EXPECT_STREQ(lv_label_get_text(zoom_label), "1.8X") << "1.0x on the 35 mm lens";
 }
 
 }  // namespace
