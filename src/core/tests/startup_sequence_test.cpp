@@ -1,5 +1,6 @@
 // The whole start-up as the device sees it, call by call, and every failure that ends it.
 #include "core/key_dispatch.h"
+#include "core/ui_clock.h"
 #include "core/ui_keys.h"
 #include "device/device_lib.h"
 #include "device/phone_bridge.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -94,7 +96,9 @@ void store_zoom_and_brightness()
 TEST_F(StartupSequence, TalksToTheDeviceInItsFixedOrderOnTheWayToTheLiveView)
 {
     store_zoom_and_brightness();
+    const uint64_t before_us = ui_clock_now_us();
     ASSERT_EQ(run_startup(), 0) << err_;
+    EXPECT_GE(ui_clock_now_us() - before_us, 1'000'000u) << "the second before the camera stream is waited";
     expect_trace({
         // battery link and charger: on battery, so no charging picture
         "app_get_battery_linked_state() = 1",
@@ -203,6 +207,7 @@ TEST_P(StartupFailure, TearsTheRuntimeDownAgainAndKeepsWhatWasDoneBefore)
     if (c.failing_call != nullptr) standin_script_result(c.failing_call, 1, 1);
     if (c.phone_activation_refused) startup_seams_refuse_phone_activation();
     startup_seams_key_before_ready(UI_KEY_NEXT);  // reaches the ring only once intake is open
+    std::thread([] {}).join();  // a sanitizer's helper thread starts with the first thread, not here
     const size_t threads_before = thread_count();
 
     EXPECT_EQ(run_startup(), -1);
