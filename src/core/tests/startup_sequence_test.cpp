@@ -186,10 +186,10 @@ constexpr seam_timer PHONE_TIMER{PHONE_REQUEST_PERIOD_MS, 1};
 
 struct StartupFailureCase {
     const char *name;
-    seam_timer failing_timer;        // {0, 0}: every timer is created
-    const char *failing_call;        // a device call scripted to fail, or nullptr
+    seam_timer failing_timer;  // {0, 0}: every timer is created
+    const char *failing_call;  // a device call scripted to fail, or nullptr
     bool phone_activation_refused;
-    const char *errors;              // standard error, whole
+    const char *errors;  // standard error, whole
 };
 
 class StartupFailure : public StartupSequence, public ::testing::WithParamInterface<StartupFailureCase> {};
