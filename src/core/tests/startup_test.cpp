@@ -1,4 +1,6 @@
-// The boot guard, the start-up sequence's first screen and its failure path.
+// The boot guard, the start-up sequence's first screen and impact table, and the re-apply after a
+// factory reset.
+#include "aiming/zeroing_menu.h"
 #include "ballistics/ballistic_adapter.h"
 #include "core/distance_point.h"
 #include "core/key_dispatch.h"
@@ -9,11 +11,15 @@
 #include "device/device_lib.h"
 #include "device/ui_prop.h"
 #include "device/device_wrappers.h"
+#include "device/settings_store.h"
 #include "liveview/charge_menu.h"
 #include "liveview/start_menu.h"
+#include "liveview/status_bar.h"
+#include "settings_menus/system_menu.h"
 #include "screen/gui_guider.h"
 #include "standin/standin_control.h"
 #include "testing/ui_test_env.h"
+#include "startup_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,30 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"UnknownStateGaugeSaysDischarging", 7, 0, "Discharging", true},
                       GuardCase{"GaugeFullReadsAsHundredPercent", 9, 0, "Full", false}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
-
-// The phone bridge closes for good at the runtime shutdown, as on the device, so every start-up
-// test needs a process of its own (CTest runs each test alone).
-class Startup : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ui_test_boot();
-        standin_reset();
-        menu_item = nullptr;
-    }
-    void TearDown() override { ui_runtime_consumers_shutdown(); }
-
-    int run_startup()
-    {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int result = ui_features_init();
-        out_ = testing::internal::GetCapturedStdout();
-        err_ = testing::internal::GetCapturedStderr();
-        return result;
-    }
-    std::string out_, err_;
-};
 
 TEST_F(Startup, ComesUpWithKeysOpenAndTellsTheDevice)
 {
@@ -199,50 +181,6 @@ TEST_F(Startup, BuildsTheImpactTableOfTheStoredProfileAtTheActiveZeroDistance)
     EXPECT_GT(beyond.drop_cm, 20.0);
 }
 
-struct FailureCase {
-    const char *name;
-    const char *device_function;
-    const char *message;
-};
-
-class StartupFailure : public Startup, public ::testing::WithParamInterface<FailureCase> {};
-
-TEST_P(StartupFailure, ShutsTheRuntimeDownAgainAndReportsIt)
-{
-    standin_script_result(GetParam().device_function, 1, 1);
-    EXPECT_EQ(run_startup(), -1);
-    EXPECT_NE(err_.find(GetParam().message), std::string::npos) << err_;
-    EXPECT_EQ(ui_key_dispatch_accepting.load(), 0);
-    EXPECT_EQ(ui_key_dispatch_timer_id, nullptr);
-    EXPECT_FALSE(standin_ui_ready());
-    EXPECT_EQ(menu_item, &start_menu) << "the first screen stays shown";
-
-    // A key from the device after the failure is dropped: it never reaches the live view, even
-    // once a dispatch timer runs again.
-    const uint32_t handled = ui_key_dispatch_handled.load();
-    const int zoom = UI_REG->image_zoom;
-    menu_deal_with_key(12);
-    standin_press_key(12);
-    ASSERT_TRUE(ui_key_dispatch_timer_create());
-    ui_test_run_ms(300);
-    EXPECT_EQ(ui_key_dispatch_handled.load(), handled);
-    EXPECT_EQ(int(UI_REG->image_zoom), zoom);
-    ui_key_dispatch_close();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, StartupFailure,
-    ::testing::Values(FailureCase{"KeyRegistration", "app_initUIKeys", "app_initUIKeys failed\n"},
-                      FailureCase{"ReadySignal", "app_ui_ready_sem_post", "UI ready notification failed\n"}),
-    [](const auto &case_info) { return std::string(case_info.param.name); });
-
-TEST_F(Startup, AKeyRegistrationFailureNeverTellsTheDeviceItIsReady)
-{
-    standin_script_result("app_initUIKeys", 1, 1);
-    run_startup();
-    EXPECT_FALSE(standin_trace_contains("app_ui_ready_sem_post"));
-}
-
 }  // namespace
 
 namespace {
@@ -259,46 +197,6 @@ std::vector<std::string> device_pushes()
         pushes.push_back(entry.substr(0, entry.find(" = ")));
     }
     return pushes;
-}
-
-TEST_F(Startup, PushesTheStoredStateInItsFixedOrderAndStartsAtOneX)
-{
-    ASSERT_EQ(app_conf_set_int("image.zoom", 40), 0);
-    ASSERT_EQ(app_conf_set_int("oled_brightness", 7), 0);
-    standin_trace_clear();
-    ASSERT_EQ(run_startup(), 0) << err_;
-    const std::vector<std::string> pushes = device_pushes();
-    const std::vector<std::string> expected_prefix = {
-        "app_date_time_get()",              // the status bar's clock, before the wait
-        "app_module_comm(cmd=17 value=0)",  // stream ready
-        "app_module_comm(cmd=15 value=0)",
-        "app_set_oled_display_brightness_049(260)",
-        "app_module_comm(cmd=15 value=0)",
-        "app_module_comm(cmd=6 value=1)",  // shutter mode
-        "app_module_comm(cmd=15 value=0)",
-        "app_conf_set_int(image.zoom, 10)",
-        "app_pip_reticle_state_set(0)",  // picture-in-picture off: the off transaction
-        "app_pip_state_set(0)",
-        "app_ultraclear_state_set(0)",
-        "app_audio_en(0)",
-        "app_recoil_recording_enable(0)",
-        "app_module_comm(cmd=14 value=0)",  // burn protection on (the module takes 1 - on)
-        "app_module_comm(cmd=15 value=0)",
-        "app_anomaly_detection_on()",
-        "app_module_comm(cmd=15 value=0)",
-        "app_recoil_recording_enable(0)",  // the live view applies it once more
-        "app_av_out_state_set(0)",
-        "app_initUIKeys(handler)",
-    };
-    std::vector<std::string> got;
-    for (const std::string &push : pushes) {
-        if (push.rfind("app_conf_set_int(module.lens_profile", 0) == 0) continue;  // the load's own repair
-        got.push_back(push);
-        if (got.size() == expected_prefix.size()) break;
-    }
-    EXPECT_EQ(got, expected_prefix);
-    EXPECT_EQ(UI_REG->image_zoom, 10);
-    EXPECT_EQ(standin_conf_value("image.zoom"), 10);
 }
 
 TEST_F(Startup, TheReapplyAfterAResetPushesTheSameStateWithoutWaitingOrTimers)
@@ -333,6 +231,58 @@ TEST_F(Startup, TheReapplyAfterAResetPushesTheSameStateWithoutWaitingOrTimers)
     for (const std::string &push : device_pushes())
         if (push.rfind("app_conf_set_int(module.lens_profile", 0) != 0) got.push_back(push);
     EXPECT_EQ(got, expected);
+}
+
+// The re-apply after a factory reset brings the screen back to the defaults as well as the device:
+// every indicator the stored settings had changed follows the reset record.
+TEST_F(Startup, TheReapplyAfterAResetShowsTheDefaultsOnTheScreen)
+{
+    setup_ui(&guider_ui);
+    const std::vector<std::pair<const char *, int>> stored = {
+        {"ui_prop.osd", 0},          {"module.compass", 1},         {"module.hotspot_track", 1},
+        {"module.ultra_clear", 1},   {"profile_index", 2},          {"profile2.mcurve0.distance", 120},
+    };
+    for (const auto &[key, value] : stored) ASSERT_EQ(app_conf_set_int(key, value), 0) << key;
+    ASSERT_EQ(run_startup(), 0) << err_;
+    // A zoom the user stepped to before the reset.
+    UI_REG->image_zoom = 40;
+    gui_state_bar_zoom_val_update(40);
+    gui_zeroing_zoom_val_update(40);
+    gui_zoom_val_update(40);
+
+    struct Shown {
+        const char *name;
+        lv_obj_t *widget;
+        bool before, after;
+    };
+    const std::vector<Shown> shown = {
+        {"status bar", guider_ui.state_bar_cont, false, true},
+        {"compass read-out", guider_ui.compass_angle_cont, true, false},
+        {"status-bar compass", guider_ui.state_bar_compass_img, true, false},
+        {"hot-spot cursor", guider_ui.hotspot_track_cursor_img, true, false},
+        {"ultra-clear mark", guider_ui.state_bar_hd_img, true, false},
+    };
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NE(s.widget, nullptr);
+        EXPECT_EQ(!lv_obj_has_flag(s.widget, LV_OBJ_FLAG_HIDDEN), s.before);
+    }
+    EXPECT_EQ(target_point.distance, 120);
+
+    testing::internal::CaptureStdout();
+    ui_device_paras_reset();
+    EXPECT_EQ(ui_features_reset(), 0);
+    testing::internal::GetCapturedStdout();
+
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(!lv_obj_has_flag(s.widget, LV_OBJ_FLAG_HIDDEN), s.after);
+    }
+    EXPECT_EQ(target_point.distance, 50) << "the default profile's first point";
+    EXPECT_STREQ(lv_label_get_text(guider_ui.configure_info_label), "A-050m");
+    for (lv_obj_t *zoom_label : {guider_ui.state_bar_zoom_label, guider_ui.zeroing_menu_zoom_value_label,
+                                 guider_ui.system_menu_zoom_value_label})
+        EXPECT_STREQ(lv_label_get_text(zoom_label), "1.8X") << "1.0x on the 35 mm lens";
 }
 
 }  // namespace
