@@ -42,8 +42,8 @@ uint32_t ui_key_intake_mark();
  *  must not act once it ends. Any thread. */
 void ui_key_drop_since(uint32_t mark);
 
-/** Creates the dispatch timer unless it exists. False (with a message on standard error) when it
- *  cannot be created. User-interface thread. */
+/** Creates the dispatch timer unless it exists. False when it cannot be created; the caller says
+ *  so. User-interface thread. */
 bool ui_key_dispatch_timer_create();
 
 /** Opens key intake (release ordering). */
