@@ -12,8 +12,9 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 
-# Tests and test discovery run the aarch64 programs through the emulator. The prefix gives the
-# emulated loader the cross toolchain's C and C++ runtime; paths missing under it fall back to
-# the host's, which is where the multiarch libraries are found.
-set(SIGHT_AARCH64_SYSROOT "/usr/aarch64-linux-gnu")
-set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/qemu-aarch64;-L;${SIGHT_AARCH64_SYSROOT}")
+# Tests and test discovery run the aarch64 programs through the emulator, on Debian's arm64
+# multiarch runtime (loader, C and C++ libraries) installed on the host. Not the cross
+# toolchain's own copy under /usr/aarch64-linux-gnu: the loader found there would read the host's
+# library cache and pair itself with the multiarch C library of another build, and such a pair
+# hangs in the first pthread_create. "-L /" keeps qemu off any other default prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/qemu-aarch64;-L;/")
