@@ -10,8 +10,12 @@ case "$config" in
     release) sanitize="" ;;
     asan) sanitize="address" ;;
     tsan) sanitize="thread" ;;
+    # CI's check of the sight's processor: -O1 without debug information compiles about a third
+    # faster, which the emulated tests' budget needs more than the last bit of speed.
     aarch64) sanitize=""
-        extra=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DSIGHT_DEVICE_BUILD=ON) ;;
+        extra=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DSIGHT_DEVICE_BUILD=ON
+               -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
+               -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG") ;;
     *) echo "build.sh: unknown configuration '$config' (release, asan, tsan, aarch64)" >&2; exit 2 ;;
 esac
 dir="$root/build/$config"
