@@ -8,7 +8,9 @@
 #include "standin/standin_control.h"
 #include "standin/standin_internal.h"
 
+#if SIGHT_SIM_WINDOW
 #include <SDL.h>
+#endif
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ struct SimConfig {
     std::string trace_path;  // where to write the device trace at the end, if set
 };
 
+#if SIGHT_SIM_WINDOW
 struct KeyBinding {
     SDL_Keycode key;
     int code;
@@ -52,6 +55,8 @@ constexpr KeyBinding KEY_MAP[] = {
     {SDLK_RETURN, 13, "Enter      ENTER (13)"},   {SDLK_BACKSPACE, 14, "Backspace  BACK (14)"},
     {SDLK_PAGEUP, 15, "Page Up    FAST_PREV (15)"}, {SDLK_PAGEDOWN, 16, "Page Down  FAST_NEXT (16)"},
 };
+
+#endif
 
 std::string env_or(const char *name, const std::string &fallback)
 {
@@ -76,6 +81,7 @@ SimConfig read_config()
     return config;
 }
 
+#if SIGHT_SIM_WINDOW
 void print_key_map()
 {
     puts("simulator keys:");
@@ -83,6 +89,7 @@ void print_key_map()
         if (binding.label != nullptr) printf("  %s\n", binding.label);
     fflush(stdout);
 }
+#endif
 
 void write_trace(const SimConfig &config)
 {
@@ -324,6 +331,7 @@ void run_headless(const SimConfig &config)
     standin_request_stop();
 }
 
+#if SIGHT_SIM_WINDOW
 void run_window(const SimConfig &config)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -386,13 +394,16 @@ void run_window(const SimConfig &config)
     write_trace(config);
 }
 
+#endif
+
 }  // namespace
 
 standin_sim_settings standin_sim_settings_get()
 {
     standin_sim_settings settings;
     const bool no_display = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    settings.headless = env_or("SIGHT_SIM_HEADLESS", no_display ? "1" : "0") != "0";
+    // A build without the window is headless whatever the environment asks.
+    settings.headless = !SIGHT_SIM_WINDOW || env_or("SIGHT_SIM_HEADLESS", no_display ? "1" : "0") != "0";
     if (const std::string date = env_or("SIGHT_SIM_DATE", ""); !date.empty()) {
         settings.date = key_script_date(date);
         if (!settings.date) settings.date_error = "SIGHT_SIM_DATE is no date and time YYYY-MM-DD HH:MM[:SS]: '" + date + "'";
@@ -403,13 +414,16 @@ standin_sim_settings standin_sim_settings_get()
 void standin_run_simulator()
 {
     const SimConfig config = read_config();
+#if SIGHT_SIM_WINDOW
     print_key_map();
     if (const std::string error = standin_sim_settings_get().date_error; !error.empty() && !config.headless)
         fprintf(stderr, "simulator: %s\n", error.c_str());
-    if (config.headless)
-        run_headless(config);
-    else
+    if (!config.headless) {
         run_window(config);
+        return;
+    }
+#endif
+    run_headless(config);
 }
 
 bool standin_write_frame_png(const std::string &path, bool over_scene)

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: release (default), asan (ASan+UBSan) or tsan.
+# Configures and builds one configuration: release (default), asan (ASan+UBSan), tsan, or
+# aarch64 (the sight's processor, cross-compiled; its tests run under qemu's user mode).
 # Fetched sources and generated assets are shared by all configurations (build/shared).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 config="${1:-release}"
+extra=()
 case "$config" in
     release) sanitize="" ;;
     asan) sanitize="address" ;;
     tsan) sanitize="thread" ;;
-    *) echo "build.sh: unknown configuration '$config' (release, asan, tsan)" >&2; exit 2 ;;
+    # CI's check of the sight's processor: -O1 without debug information compiles about a third
+    # faster, which the emulated tests' budget needs more than the last bit of speed.
+    aarch64) sanitize=""
+        extra=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DSIGHT_DEVICE_BUILD=ON
+               -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
+               -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG") ;;
+    *) echo "build.sh: unknown configuration '$config' (release, asan, tsan, aarch64)" >&2; exit 2 ;;
 esac
 dir="$root/build/$config"
-cmake -S "$root" -B "$dir" -G Ninja -DSIGHT_SANITIZE="$sanitize" >/dev/null
+cmake -S "$root" -B "$dir" -G Ninja -DSIGHT_SANITIZE="$sanitize" "${extra[@]}" >/dev/null
 cmake --build "$dir"

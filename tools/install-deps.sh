@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs everything the build, the simulator and the tests need on Debian 12. Idempotent: it
-# only asks apt when a package is missing.
+# only asks apt when a package is missing. `install-deps.sh aarch64` also installs the cross build
+# for the sight's processor: the cross compiler, qemu's user mode and the arm64 libraries.
 set -euo pipefail
+config="${1:-}"
 
 packages=(
     build-essential cmake ninja-build pkg-config git patch
@@ -11,6 +13,20 @@ packages=(
     fonts-noto-cjk fonts-noto-core
     nodejs npm cargo
 )
+
+# The cross build's libraries come from Debian's arm64 architecture; the product and the tests
+# need FreeType, libpng and GoogleTest (the simulator of that build has no window, so no SDL).
+# The emulated programs run on the arm64 runtime (libc6, libstdc++6), never on the cross
+# toolchain's copy of it.
+cross_packages=(
+    g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64
+    libfreetype-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+)
+add_arch=false
+if [[ $config == aarch64 ]]; then
+    packages+=("${cross_packages[@]}")
+    dpkg --print-foreign-architectures | grep -qx arm64 || add_arch=true
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,6 +43,10 @@ if ((${#missing[@]})); then
     echo "install-deps: installing ${missing[*]}"
     sudo_cmd=()
     [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    if $add_arch; then
+        echo "install-deps: adding Debian's arm64 architecture"
+        "${sudo_cmd[@]}" dpkg --add-architecture arm64
+    fi
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test of one configuration: release (default),
-# asan or tsan.
+# asan, tsan, or aarch64 (cross-compiled, the tests run under qemu's user mode).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 config="${1:-release}"
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" "$config"
 "$root/tools/build.sh" "$config"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

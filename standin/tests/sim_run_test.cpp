@@ -1,5 +1,7 @@
 // The simulator as a person runs it: the program started headless with a key script, judged by
 // its exit status, its output, the settings it stored and the pixels of its snapshots.
+#include "test_emulator.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -77,8 +79,10 @@ SimRun run_simulator(const std::string &name, const std::string &script, const s
     std::vector<char *> envp;
     for (std::string &entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = SIGHT_PROGRAM;
-    char *argv[] = {program.data(), nullptr};
+    std::vector<std::string> command = test_program_command(SIGHT_PROGRAM);
+    std::vector<char *> argv;
+    for (std::string &word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const std::string dir = run.dir.string(), out = (run.dir / "stdout").string(), err = (run.dir / "stderr").string();
 
     const pid_t pid = fork();
@@ -86,7 +90,7 @@ SimRun run_simulator(const std::string &name, const std::string &script, const s
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-        execve(argv[0], argv, envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (pid < 0) return run;

@@ -1,6 +1,7 @@
 // The ballistic-table tool: its CSV is the sight's own table, and bad arguments are refused.
 #include "ballistics/ballistic_adapter.h"
 #include "ballistics/ballistic_impact_table.h"
+#include "test_emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ ToolRun run_tool(const std::string &args)
 {
     const std::string base = testing::TempDir() + "ballistic-table-" + std::to_string(getpid());
     const std::string command =
-        std::string(BALLISTIC_TABLE_PATH) + " " + args + " >" + base + ".out 2>" + base + ".err";
+        test_program_shell(BALLISTIC_TABLE_PATH) + " " + args + " >" + base + ".out 2>" + base + ".err";
     const int raw = std::system(command.c_str());
     ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(base + ".out"), slurp(base + ".err")};
     std::remove((base + ".out").c_str());

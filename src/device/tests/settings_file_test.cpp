@@ -3,6 +3,7 @@
 #include "device_test_support.h"
 
 #include "device/settings_store.h"
+#include "test_emulator.h"
 
 #include <chrono>
 #include <csignal>
@@ -197,8 +198,8 @@ int run_simulator(const temp_dir &dir, const std::string &name, const std::strin
     const std::string command = "cd '" + dir.path().string() + "' && SIGHT_SIM_HEADLESS=1 SIGHT_SIM_SCRIPT='" +
                                 dir.file(name + ".keys") + "' SIGHT_SIM_OUT='" + dir.file(name + "-snapshots") +
                                 "' SIGHT_SIM_TRACE='" + dir.file(name + ".trace") + "' SIGHT_SIM_SETTINGS='" +
-                                dir.file("settings.conf") + "' SIGHT_DEVICE_ROOT='" + dir.path().string() + "' '" +
-                                SIGHT_BINARY + "' > '" + dir.file(name + ".out") + "' 2>&1";
+                                dir.file("settings.conf") + "' SIGHT_DEVICE_ROOT='" + dir.path().string() + "' " +
+                                test_program_shell(SIGHT_BINARY) + " > '" + dir.file(name + ".out") + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
