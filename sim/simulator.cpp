@@ -158,11 +158,13 @@ void write_trace(const SimConfig &config)
     if (!out) fprintf(stderr, "simulator: cannot write the trace to %s\n", config.trace_path.c_str());
 }
 
-// A failed run still leaves through the system's own exit path; only its status changes.
+// A failed run still leaves through the system's own exit path; only its status changes (a stop
+// signal's status stands: the run was cut short).
 void fail_run(const std::string &why)
 {
     fprintf(stderr, "simulator: FAILED: %s\n", why.c_str());
-    g_exit.status.store(1);
+    int unset = -1;
+    g_exit.status.compare_exchange_strong(unset, 1);
 }
 
 // Waits until the user interface has settled every key delivered so far: handed it on, or
@@ -420,7 +422,7 @@ public:
     ~XErrorWatch()
     {
         // After a loss Xlib must never get its own way again, so the handlers stay.
-        if (!watching_ || g_window_loss.load() == WindowLoss::display_lost) return;
+        if (!watching_ || g_window_loss.load() != WindowLoss::none) return;
         XSetErrorHandler(previous_);
         XSetIOErrorHandler(previous_io_);
     }
@@ -434,13 +436,13 @@ private:
 };
 
 // The window and what draws into it; a run without one plays headless.
-struct Window {
+struct SimWindow {
     SDL_Window *window = nullptr;
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
     bool sdl_up = false;
 
-    Window()
+    SimWindow()
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the simulator's own handlers stop the device
         // Drawn without GL: a GL library takes the display's lock again as the process exits,
@@ -457,18 +459,19 @@ struct Window {
                                       : nullptr;
         if (texture != nullptr) SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
     }
-    ~Window()
+    ~SimWindow()
     {
-        // Without its display connection (SDL holds more than the one watched) nothing of the
-        // window can be taken down cleanly: every step would meet the lost connection again.
-        if (g_window_loss.load() == WindowLoss::display_lost) return;
+        // Once the window system took the window or the connection away, nothing of it can be
+        // taken down cleanly: every step meets the loss again, and SDL's own quit puts Xlib's
+        // exiting handlers back first. The process ends soon; it is left as it is.
+        if (g_window_loss.load() != WindowLoss::none) return;
         if (texture != nullptr) SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
         if (sdl_up) SDL_Quit();
     }
-    Window(const Window &) = delete;
-    Window &operator=(const Window &) = delete;
+    SimWindow(const SimWindow &) = delete;
+    SimWindow &operator=(const SimWindow &) = delete;
 
     void show(const std::vector<uint32_t> &picture)
     {
@@ -481,7 +484,7 @@ struct Window {
 
 // Shows the frame and turns PC keys into key codes until the device stops, the window is closed
 // or the window system takes it away.
-void show_until_the_end(Window &window)
+void show_until_the_end(SimWindow &window)
 {
     const XErrorWatch watch(window.window);
     std::vector<uint32_t> overlay;
@@ -515,7 +518,7 @@ void run_window(const SimConfig &config)
 {
     bool shown = false;
     {
-        Window window;
+        SimWindow window;
         if (window.texture != nullptr) {
             shown = true;
             if (!standin_prepare_device_tree())

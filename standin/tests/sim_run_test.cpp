@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>  // last: its macros (None, Status, ...) would clash with the headers above
@@ -40,6 +41,21 @@ struct SimRun {
     int term_signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
+
+    SimRun() = default;
+    SimRun(SimRun &&other) noexcept
+        : dir(std::move(other.dir)), pid(std::exchange(other.pid, -1)), exit_status(other.exit_status),
+          term_signal(other.term_signal), out(std::move(other.out)), err(std::move(other.err))
+    {
+    }
+    SimRun &operator=(SimRun &&) = delete;
+    ~SimRun()
+    {
+        // A test that gave up half-way leaves no simulator behind.
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
 
     fs::path snapshot(const std::string &name) const { return dir / "snaps" / (name + ".overlay.png"); }
 };
@@ -360,29 +376,33 @@ TEST(SimEnd, TheScriptsStopAndItsEndStopTheDeviceWithStatusZero)
     }
 }
 
-// A private X server for one test, on a display number it picks itself; absent Xvfb, none.
+// A private X server for one test, on a display number of its own (away from the usual ones,
+// which other programs on the machine may take); absent Xvfb, none.
 class VirtualDisplay {
 public:
     VirtualDisplay()
     {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int null_fd = open("/dev/null", O_WRONLY);
-            dup2(null_fd, 1);
-            dup2(null_fd, 2);
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
+        for (int attempt = 0; attempt < 5 && !up(); ++attempt) {
+            const std::string name = ":" + std::to_string(300 + (getpid() * 7 + attempt * 61) % 600);
+            pid_ = fork();
+            if (pid_ == 0) {
+                const int null_fd = open("/dev/null", O_WRONLY);
+                dup2(null_fd, 1);
+                dup2(null_fd, 2);
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
+                _exit(127);
+            }
+            if (pid_ < 0) return;
+            for (int wait = 0; wait < 100 && still_running(pid_); ++wait) {
+                if (Display *display = XOpenDisplay(name.c_str()); display != nullptr) {
+                    XCloseDisplay(display);
+                    name_ = name;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            stop();  // not there, or the number was taken: the next one
         }
-        close(ready[1]);
-        pollfd wait_for{ready[0], POLLIN, 0};
-        char number[16] = {};
-        if (pid_ > 0 && poll(&wait_for, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
-            name_ = ":" + std::to_string(std::atoi(number));
-        close(ready[0]);
     }
     ~VirtualDisplay() { stop(); }
     VirtualDisplay(const VirtualDisplay &) = delete;
@@ -399,6 +419,12 @@ public:
     }
 
 private:
+    static bool still_running(pid_t pid)
+    {
+        siginfo_t ended{};
+        return waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
+    }
+
     pid_t pid_ = -1;
     std::string name_;
 };
@@ -430,24 +456,25 @@ Window find_window(Display *display, const SimRun &run)
 // The ways a window system ends the window's run; each must end it as closing the window does.
 TEST(SimEnd, TheWindowClosedDestroyedOrItsDisplayGoneEndsTheRunInOrder)
 {
-    enum class Way { close, destroy_by_another_client, kill_the_x_server };
+    enum class Way { close, destroy_the_window, kill_the_client, kill_the_x_server };
     const struct {
         const char *name;
         Way way;
         const char *said;
     } cases[] = {
         {"closed", Way::close, nullptr},
-        {"destroyed", Way::destroy_by_another_client, "simulator: the display connection was lost; the device stops"},
+        {"destroyed", Way::destroy_the_window, "simulator: the window was destroyed; the device stops"},
+        {"client-killed", Way::kill_the_client, "simulator: the display connection was lost; the device stops"},
         {"server-killed", Way::kill_the_x_server, "simulator: the display connection was lost; the device stops"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         VirtualDisplay x_server;
-        if (!x_server.up()) GTEST_SKIP() << "no Xvfb: the window's ends are not tried";
-        SimRun run = start_simulator(std::string("window-") + c.name, LONG_SCRIPT,
-                                     {{"SIGHT_SIM_HEADLESS", "0"}, {"DISPLAY", x_server.name()}});
+        if (!x_server.up()) GTEST_SKIP() << "no Xvfb (or it would not start): the window's ends are not tried";
         Display *display = XOpenDisplay(x_server.name().c_str());
         ASSERT_NE(display, nullptr);
+        SimRun run = start_simulator(std::string("window-") + c.name, LONG_SCRIPT,
+                                     {{"SIGHT_SIM_HEADLESS", "0"}, {"DISPLAY", x_server.name()}});
         const Window window = find_window(display, run);
         ASSERT_NE(window, 0u) << read_text(run.dir / "stderr");
         ASSERT_TRUE(wait_for_the_user_interface(run)) << read_text(run.dir / "stderr");
@@ -466,7 +493,12 @@ TEST(SimEnd, TheWindowClosedDestroyedOrItsDisplayGoneEndsTheRunInOrder)
             XCloseDisplay(display);
             break;
         }
-        case Way::destroy_by_another_client:
+        case Way::destroy_the_window:
+            XDestroyWindow(display, window);
+            XSync(display, False);
+            XCloseDisplay(display);
+            break;
+        case Way::kill_the_client:  // what xkill and xdotool's windowkill do
             XKillClient(display, window);
             XSync(display, False);
             XCloseDisplay(display);
