@@ -43,15 +43,15 @@ struct DeviceThread {
     std::atomic<bool> ending_elsewhere{false};  // exit_elsewhere, for the loop's cheap look
 };
 
-DeviceThread g_device;
+// Never destroyed: a parked user-interface thread and a returning device thread may still touch
+// it while another thread's exit() runs the static destructors.
+DeviceThread &g_device = *new DeviceThread;
 
 void run_device_thread()
 {
     app_init(nullptr);
-    {
-        std::lock_guard guard(g_device.lock);
-        g_device.returned = true;
-    }
+    std::lock_guard guard(g_device.lock);
+    g_device.returned = true;
     g_device.changed.notify_all();
 }
 
@@ -150,7 +150,7 @@ void ui_app_end()
     {
         std::lock_guard guard(g_device.lock);
         g_device.ui_parked = true;
+        g_device.changed.notify_all();
     }
-    g_device.changed.notify_all();
     for (;;) pause();  // the exit() under way on the other thread ends the process
 }
