@@ -10,12 +10,17 @@
 
 #if SIGHT_SIM_WINDOW
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #endif
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>  // sigabbrev_np
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -55,7 +60,6 @@ constexpr KeyBinding KEY_MAP[] = {
     {SDLK_RETURN, 13, "Enter      ENTER (13)"},   {SDLK_BACKSPACE, 14, "Backspace  BACK (14)"},
     {SDLK_PAGEUP, 15, "Page Up    FAST_PREV (15)"}, {SDLK_PAGEDOWN, 16, "Page Down  FAST_NEXT (16)"},
 };
-
 #endif
 
 std::string env_or(const char *name, const std::string &fallback)
@@ -81,6 +85,67 @@ SimConfig read_config()
     return config;
 }
 
+// The run's exit status when it is not the user interface's own 0: a failed run, or a stop
+// signal's conventional 128 + N. It is set as the process leaves, after every other end step ran
+// (the user interface's, the workers' joins), which is why this object is made when the library
+// loads, before any of theirs.
+struct ExitStatus {
+    std::atomic<int> status{-1};
+
+    ExitStatus() = default;
+    ExitStatus(const ExitStatus &) = delete;
+    ExitStatus &operator=(const ExitStatus &) = delete;
+    ~ExitStatus()
+    {
+        const int code = status.load();
+        if (code < 0) return;
+        fflush(nullptr);
+        standin_remove_private_root();  // _exit skips the stand-in's own clean-up
+        _exit(code);
+    }
+};
+
+ExitStatus g_exit;
+
+// A stop signal only notes itself here (all a signal handler may do); the simulator's own loops
+// turn it into the device's stop, the same orderly end as closing the window.
+std::atomic<int> g_stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "written by a signal handler");
+
+void note_stop_signal(int signo)
+{
+    int none = 0;
+    if (g_stop_signal.compare_exchange_strong(none, signo)) return;
+    // A second signal: whoever sends it will not wait for the orderly end.
+    signal(signo, SIG_DFL);
+    raise(signo);
+}
+
+void install_stop_signals()
+{
+    struct sigaction action {};
+    action.sa_handler = note_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) sigaction(signo, &action, nullptr);
+}
+
+// True once the device is to stop: asked to (script, power-off, window), or a stop signal came,
+// which stops it here.
+bool device_stopping()
+{
+    if (const int signo = g_stop_signal.load(); signo != 0) {
+        static std::once_flag noted;
+        std::call_once(noted, [signo] {
+            printf("simulator: SIG%s received; the device stops\n", sigabbrev_np(signo));
+            fflush(stdout);
+            g_exit.status.store(128 + signo);
+            standin_request_stop();
+        });
+    }
+    return standin_stop_requested();
+}
+
 #if SIGHT_SIM_WINDOW
 void print_key_map()
 {
@@ -100,23 +165,13 @@ void write_trace(const SimConfig &config)
     if (!out) fprintf(stderr, "simulator: cannot write the trace to %s\n", config.trace_path.c_str());
 }
 
-// A failed run still leaves through the system's own exit path; the exit status is changed on the
-// way out, after the system's end-of-process steps ran.
-void exit_status_failed()
-{
-    fflush(nullptr);
-    standin_remove_private_root();  // _exit skips the stand-in's own clean-up
-    _exit(1);
-}
-
+// A failed run still leaves through the system's own exit path; only its status changes (a stop
+// signal's status stands: the run was cut short).
 void fail_run(const std::string &why)
 {
     fprintf(stderr, "simulator: FAILED: %s\n", why.c_str());
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        std::atexit(exit_status_failed);
-    }
+    int unset = -1;
+    g_exit.status.compare_exchange_strong(unset, 1);
 }
 
 // Waits until the user interface has settled every key delivered so far: handed it on, or
@@ -199,10 +254,10 @@ bool sleep_unless_stopped(uint64_t duration_us)
 {
     constexpr uint64_t SLICE_US = 5000;
     for (uint64_t slept = 0; slept < duration_us; slept += SLICE_US) {
-        if (standin_stop_requested() || powered_off_ends_run()) return false;
+        if (device_stopping() || powered_off_ends_run()) return false;
         standin_sleep_us(std::min(SLICE_US, duration_us - slept));
     }
-    return !standin_stop_requested();
+    return !device_stopping();
 }
 
 // Sets the simulated hardware as a state command of a script says.
@@ -255,7 +310,7 @@ void apply_device_state(const key_script_step &step)
 std::string play(const key_script &script, const SimConfig *config, bool *stopped = nullptr)
 {
     for (const key_script_step &step : script.steps) {
-        if (standin_stop_requested() || powered_off_ends_run()) return "";
+        if (device_stopping() || powered_off_ends_run()) return "";
         switch (step.what) {
         case key_script_step::kind::wait:
             if (!sleep_unless_stopped(uint64_t(step.value) * 1000u)) return "";
@@ -316,8 +371,8 @@ void run_headless(const SimConfig &config)
         failure = settings.date_error;
     } else if (!standin_prepare_device_tree()) {
         failure = "cannot prepare the device's files under " + standin_device_path("/");
-    } else if (!standin_wait_ui_ready(READY_TIMEOUT_MS)) {
-        failure = "the user interface never reported ready (start-up failed)";
+    } else if (!standin_wait_ui_ready_unless(READY_TIMEOUT_MS, device_stopping)) {
+        if (!device_stopping()) failure = "the user interface never reported ready (start-up failed)";
     } else {
         printf("simulator: playing %s\n", config.script.c_str());
         failure = play(script, &config);
@@ -332,68 +387,168 @@ void run_headless(const SimConfig &config)
 }
 
 #if SIGHT_SIM_WINDOW
-void run_window(const SimConfig &config)
+// How the window's run ended when the window system took it away.
+enum class WindowLoss : int { none, destroyed, display_lost };
+std::atomic<WindowLoss> g_window_loss{WindowLoss::none};
+
+// Xlib's answer to a lost connection is to end the process from inside the display library,
+// under the device thread's feet. Returning from both handlers instead makes every later call on
+// that connection fail quietly, and the run ends as closing the window does.
+int note_display_lost(Display *)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "simulator: no window (%s); running headless\n", SDL_GetError());
-        SimConfig headless = config;
-        headless.headless = true;
-        if (headless.script.empty()) headless.script = bundled_demo_script();
-        run_headless(headless);
-        return;
+    g_window_loss.store(WindowLoss::display_lost);
+    return 0;
+}
+void keep_running_without_display(Display *, void *) {}
+
+// The default answer to a protocol error also ends the process. Our window destroyed by another
+// client shows as drawing into a window that no longer exists; anything else is only reported.
+int note_x_error(Display *, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        WindowLoss none = WindowLoss::none;
+        g_window_loss.compare_exchange_strong(none, WindowLoss::destroyed);
+    } else {
+        fprintf(stderr, "simulator: X error %d on request %d\n", error->error_code, error->request_code);
     }
-    SDL_Window *window = SDL_CreateWindow("Thermal sight simulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          STANDIN_FRAME_WIDTH * 2 / 3, STANDIN_FRAME_HEIGHT * 2 / 3, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer *renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture *texture = renderer != nullptr
-                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                                   STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT)
-                               : nullptr;
-    if (texture == nullptr) {
-        fprintf(stderr, "simulator: no window (%s); running headless\n", SDL_GetError());
+    return 0;
+}
+
+// Takes over the X connection's error paths while the window is up; gives them back at the end.
+class XErrorWatch {
+public:
+    explicit XErrorWatch(SDL_Window *window)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+        watching_ = true;
+        XSetIOErrorExitHandler(info.info.x11.display, keep_running_without_display, nullptr);
+        previous_io_ = XSetIOErrorHandler(note_display_lost);
+        previous_ = XSetErrorHandler(note_x_error);
+    }
+    ~XErrorWatch()
+    {
+        // After a loss Xlib must never get its own way again, so the handlers stay.
+        if (!watching_ || g_window_loss.load() != WindowLoss::none) return;
+        XSetErrorHandler(previous_);
+        XSetIOErrorHandler(previous_io_);
+    }
+    XErrorWatch(const XErrorWatch &) = delete;
+    XErrorWatch &operator=(const XErrorWatch &) = delete;
+
+private:
+    bool watching_ = false;
+    XErrorHandler previous_ = nullptr;
+    XIOErrorHandler previous_io_ = nullptr;
+};
+
+// The window and what draws into it; a run without one plays headless.
+struct SimWindow {
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *texture = nullptr;
+    bool sdl_up = false;
+
+    SimWindow()
+    {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the simulator's own handlers stop the device
+        // Drawn without GL: a GL library takes the display's lock again as the process exits,
+        // which hangs for ever once the display connection is lost.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        sdl_up = SDL_Init(SDL_INIT_VIDEO) == 0;
+        if (!sdl_up) return;
+        window = SDL_CreateWindow("Thermal sight simulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  STANDIN_FRAME_WIDTH * 2 / 3, STANDIN_FRAME_HEIGHT * 2 / 3, SDL_WINDOW_RESIZABLE);
+        renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                          STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT)
+                                      : nullptr;
+        if (texture != nullptr) SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
+    }
+    ~SimWindow()
+    {
+        // Once the window system took the window or the connection away, nothing of it can be
+        // taken down cleanly: every step meets the loss again, and SDL's own quit puts Xlib's
+        // exiting handlers back first. The process ends soon; it is left as it is.
+        if (g_window_loss.load() != WindowLoss::none) return;
+        if (texture != nullptr) SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
-        SimConfig headless = config;
-        headless.headless = true;
-        if (headless.script.empty()) headless.script = bundled_demo_script();
-        run_headless(headless);
-        return;
+        if (sdl_up) SDL_Quit();
     }
-    SDL_RenderSetLogicalSize(renderer, STANDIN_FRAME_WIDTH, STANDIN_FRAME_HEIGHT);
-    if (!standin_prepare_device_tree())
-        fprintf(stderr, "simulator: cannot prepare the device's files under %s\n", standin_device_path("/").c_str());
-    if (!config.script.empty() && !standin_play_script_async(config.script))
-        fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
+    SimWindow(const SimWindow &) = delete;
+    SimWindow &operator=(const SimWindow &) = delete;
 
+    void show(const std::vector<uint32_t> &picture)
+    {
+        SDL_UpdateTexture(texture, nullptr, picture.data(), STANDIN_FRAME_WIDTH * 4);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+};
+
+// Shows the frame and turns PC keys into key codes until the device stops, the window is closed
+// or the window system takes it away.
+void show_until_the_end(SimWindow &window)
+{
+    const XErrorWatch watch(window.window);
     std::vector<uint32_t> overlay;
-    for (bool running = true; running && !standin_stop_requested() && !powered_off_ends_run();) {
+    for (bool running = true; running && !device_stopping() && !powered_off_ends_run();) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) running = false;
+        while (running && SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                running = false;
             if (event.type != SDL_KEYDOWN) continue;
             for (const KeyBinding &binding : KEY_MAP)
                 if (binding.key == event.key.keysym.sym) standin_press_key(binding.code);
         }
-        if (standin_sample_frame(overlay, 100)) {
+        if (g_window_loss.load() != WindowLoss::none) break;
+        if (running && standin_sample_frame(overlay, 100)) {
             std::vector<uint32_t> composed = scene_compose(sim_picture_render(), overlay);
             black_while_display_off(composed);
-            SDL_UpdateTexture(texture, nullptr, composed.data(), STANDIN_FRAME_WIDTH * 4);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
+            window.show(composed);
         }
         SDL_Delay(33);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    switch (g_window_loss.load()) {
+    case WindowLoss::destroyed: puts("simulator: the window was destroyed; the device stops"); break;
+    case WindowLoss::display_lost: puts("simulator: the display connection was lost; the device stops"); break;
+    case WindowLoss::none: break;
+    }
+    fflush(stdout);
+}
+
+void run_window(const SimConfig &config)
+{
+    bool shown = false;
+    {
+        SimWindow window;
+        if (window.texture != nullptr) {
+            shown = true;
+            if (!standin_prepare_device_tree())
+                fprintf(stderr, "simulator: cannot prepare the device's files under %s\n", standin_device_path("/").c_str());
+            if (!config.script.empty() && !standin_play_script_async(config.script))
+                fprintf(stderr, "simulator: cannot play %s\n", config.script.c_str());
+            show_until_the_end(window);
+        } else {
+            fprintf(stderr, "simulator: no window (%s); running headless\n", SDL_GetError());
+        }
+    }
+    if (!shown) {
+        SimConfig headless = config;
+        headless.headless = true;
+        if (headless.script.empty()) headless.script = bundled_demo_script();
+        run_headless(headless);
+        return;
+    }
     standin_request_stop();  // also ends a script still playing
     if (!standin_join_script() && !config.script.empty()) fail_run(config.script + " did not play to its end");
     write_trace(config);
 }
-
 #endif
 
 }  // namespace
@@ -413,6 +568,7 @@ standin_sim_settings standin_sim_settings_get()
 
 void standin_run_simulator()
 {
+    install_stop_signals();
     const SimConfig config = read_config();
 #if SIGHT_SIM_WINDOW
     print_key_map();
@@ -443,7 +599,8 @@ bool standin_play_script_async(const std::string &path)
         return false;
     }
     standin_start_script_thread([script, path] {
-        if (!standin_wait_ui_ready(READY_TIMEOUT_MS)) {
+        if (!standin_wait_ui_ready_unless(READY_TIMEOUT_MS, device_stopping)) {
+            if (device_stopping()) return true;
             fprintf(stderr, "simulator: %s not played: the user interface never reported ready\n", path.c_str());
             return false;
         }

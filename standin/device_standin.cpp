@@ -477,11 +477,13 @@ bool standin_ui_ready()
     return d.ready;
 }
 
-bool standin_wait_ui_ready(uint32_t timeout_ms)
+bool standin_wait_ui_ready(uint32_t timeout_ms) { return standin_wait_ui_ready_unless(timeout_ms, standin_stop_requested); }
+
+bool standin_wait_ui_ready_unless(uint32_t timeout_ms, bool (*stopping)())
 {
     const uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
     while (!standin_ui_ready()) {
-        if (standin_now_us() >= deadline || standin_stop_requested()) return false;
+        if (standin_now_us() >= deadline || stopping()) return false;
         standin_sleep_us(5000);
     }
     return true;

@@ -63,6 +63,9 @@ bool standin_stop_requested();
  *  threads only. */
 bool standin_run_on_ui_thread(const std::function<void()> &call, uint32_t timeout_ms);
 
+/** Waits like standin_wait_ui_ready, but gives up as soon as `stopping()` says so. */
+bool standin_wait_ui_ready_unless(uint32_t timeout_ms, bool (*stopping)());
+
 /** True when the stand-in is configured to stay idle on its thread. */
 bool standin_is_idle();
 

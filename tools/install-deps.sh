@@ -8,7 +8,7 @@ config="${1:-}"
 packages=(
     build-essential cmake ninja-build pkg-config git patch
     libgtest-dev libgmock-dev libbenchmark-dev
-    libfreetype-dev libsdl2-dev libpng-dev
+    libfreetype-dev libsdl2-dev libx11-dev libpng-dev xvfb
     python3 python3-fonttools python3-brotli python3-cairo python3-numpy python3-venv libcairo2-dev
     fonts-noto-cjk fonts-noto-core
     nodejs npm cargo

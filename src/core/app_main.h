@@ -7,18 +7,24 @@
 void ui_app_start();
 
 /** Runs the toolkit's timers every 5 ms until the device library reports that its thread has
- *  stopped or `module_get` becomes 1. */
+ *  stopped, `module_get` becomes 1 or the process is ending on another thread. */
 void ui_app_loop();
 
-/** End of the process: prints "app error,exit ui thread!!", destroys the toolkit locks, joins the
- *  device library's thread (when it was started) and exits with status 0. */
+/** End of the process: prints "app error,exit ui thread!!", stops the system's workers, destroys
+ *  the toolkit locks, joins the device library's thread (when it was started) and exits with
+ *  status 0. When exit() is already under way on another thread (a library ending the process),
+ *  it stops the workers, then leaves the end to that exit() and never returns. UI thread only. */
 [[noreturn]] void ui_app_end();
 
-/** Starts the device library's thread (`app_init`). False, reported on standard error, when it
- *  cannot be created; the end of the process then joins nothing. */
+/** Starts the device library's thread (`app_init`) from the user-interface thread. False, reported
+ *  on standard error, when it cannot be created; the end of the process then joins nothing. The
+ *  first call also makes an exit() on any other thread end the user interface first (the loop
+ *  ends, ui_app_end's steps run) and let the device thread go, so that no joinable thread is left
+ *  behind. */
 bool ui_device_thread_start();
 
-/** Joins the device library's thread if it was started. */
+/** Waits for the device library's thread to return and joins it, if it was started; returns at
+ *  once, without joining, when the process is ending on another thread. */
 void ui_device_thread_join();
 
 /** Makes the next device-thread start fail as if the system refused a new thread (tests). */

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#if SIGHT_TEST_WINDOW
+#include <X11/Xlib.h>  // last: its macros (None, Status, ...) would clash with the headers above
+#endif
 
 extern char **environ;
 
@@ -34,9 +40,26 @@ constexpr auto RUN_TIMEOUT = std::chrono::seconds(100);
 
 struct SimRun {
     fs::path dir;
+    pid_t pid = -1;
     int exit_status = -1;  // -1: killed or crashed
+    int term_signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
+
+    SimRun() = default;
+    SimRun(SimRun &&other) noexcept
+        : dir(std::move(other.dir)), pid(std::exchange(other.pid, -1)), exit_status(other.exit_status),
+          term_signal(other.term_signal), out(std::move(other.out)), err(std::move(other.err))
+    {
+    }
+    SimRun &operator=(SimRun &&) = delete;
+    ~SimRun()
+    {
+        // A test that gave up half-way leaves no simulator behind.
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
 
     fs::path snapshot(const std::string &name) const { return dir / "snaps" / (name + ".overlay.png"); }
 };
@@ -49,15 +72,28 @@ std::string read_text(const fs::path &path)
     return text.str();
 }
 
-// Runs the simulator headless in a fresh directory (its working directory, snapshot folder,
-// settings file and TMPDIR), with `script` as its key script ("" for the bundled demo).
-SimRun run_simulator(const std::string &name, const std::string &script, const std::map<std::string, std::string> &extra_env = {})
+// Starts the simulator headless (unless `extra_env` says otherwise) in a fresh directory (its
+// working directory, snapshot folder, settings file, trace and TMPDIR), with `script` as its key
+// script ("" for the bundled demo).
+SimRun start_simulator(const std::string &name, const std::string &script, const std::map<std::string, std::string> &extra_env = {})
 {
     SimRun run;
     run.dir = fs::path(testing::TempDir()) / ("sim-run-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(run.dir);
     fs::create_directories(run.dir / "tmp");
 
+    std::map<std::string, std::string> settings = {
+        {"SIGHT_SIM_HEADLESS", "1"},
+        {"SIGHT_SIM_OUT", (run.dir / "snaps").string()},
+        {"SIGHT_SIM_SETTINGS", (run.dir / "settings.conf").string()},
+        {"SIGHT_SIM_TRACE", (run.dir / "trace.txt").string()},
+        {"TMPDIR", (run.dir / "tmp").string()},
+    };
+    if (!script.empty()) {
+        std::ofstream(run.dir / "script.keys") << script;
+        settings["SIGHT_SIM_SCRIPT"] = (run.dir / "script.keys").string();
+    }
+    for (const auto &[key, value] : extra_env) settings[key] = value;
     std::vector<std::string> env;
     for (char **entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -66,15 +102,7 @@ SimRun run_simulator(const std::string &name, const std::string &script, const s
             continue;
         env.push_back(text);
     }
-    env.push_back("SIGHT_SIM_HEADLESS=1");
-    env.push_back("SIGHT_SIM_OUT=" + (run.dir / "snaps").string());
-    env.push_back("SIGHT_SIM_SETTINGS=" + (run.dir / "settings.conf").string());
-    env.push_back("TMPDIR=" + (run.dir / "tmp").string());
-    if (!script.empty()) {
-        std::ofstream(run.dir / "script.keys") << script;
-        env.push_back("SIGHT_SIM_SCRIPT=" + (run.dir / "script.keys").string());
-    }
-    for (const auto &[key, value] : extra_env) env.push_back(key + "=" + value);
+    for (const auto &[key, value] : settings) env.push_back(key + "=" + value);
 
     std::vector<char *> envp;
     for (std::string &entry : env) envp.push_back(entry.data());
@@ -85,30 +113,65 @@ SimRun run_simulator(const std::string &name, const std::string &script, const s
     argv.push_back(nullptr);
     const std::string dir = run.dir.string(), out = (run.dir / "stdout").string(), err = (run.dir / "stderr").string();
 
-    const pid_t pid = fork();
-    if (pid == 0) {
+    run.pid = fork();
+    if (run.pid == 0) {
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    if (pid < 0) return run;
+    return run;
+}
+
+// Waits for a started simulator to end (killing it after a generous time) and reads its output.
+void finish_simulator(SimRun &run, const std::string &name)
+{
+    if (run.pid < 0) return;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (waitpid(run.pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
             ADD_FAILURE() << name << ": the simulator did not end";
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    run.pid = -1;
     if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-    run.out = read_text(out);
-    run.err = read_text(err);
+    if (WIFSIGNALED(status)) run.term_signal = WTERMSIG(status);
+    run.out = read_text(run.dir / "stdout");
+    run.err = read_text(run.dir / "stderr");
+}
+
+SimRun run_simulator(const std::string &name, const std::string &script, const std::map<std::string, std::string> &extra_env = {})
+{
+    SimRun run = start_simulator(name, script, extra_env);
+    finish_simulator(run, name);
     return run;
+}
+
+bool still_running(const SimRun &run)
+{
+    siginfo_t ended{};  // looked at, not reaped: finish_simulator takes the status
+    return waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
+}
+
+// The script the ending tests play: the phone request shows from outside that the user interface
+// is up (the program's standard output is buffered, so it cannot tell), then a long wait.
+constexpr char LONG_SCRIPT[] = "phone brightness 7\nwait 60000\n";
+
+// Waits until the running simulator's user interface has taken LONG_SCRIPT's phone request.
+bool wait_for_the_user_interface(const SimRun &run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
+    while (read_text(run.dir / "settings.conf").find("image.brightness=7\n") == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline || !still_running(run)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 // The pixels of an RGBA PNG as 0xRRGGBBAA words; empty when it cannot be read.
@@ -276,5 +339,192 @@ TEST(SimRun, SleepDarkensTheFrameAChargerStartShowsChargingAndPowerOffEndsTheRun
     EXPECT_NE(off.out.find("simulator: the device powered off"), std::string::npos);
     EXPECT_FALSE(fs::exists(off.snapshot("never"))) << "the script's later lines are not played";
 }
+
+}  // namespace
+
+namespace {
+
+// What every way of ending leaves behind: the user interface ended as on the device, the device's
+// trace written as it stopped, the private root removed, and no abort on the way out.
+void expect_an_orderly_end(const SimRun &run)
+{
+    EXPECT_NE(run.out.find("app error,exit ui thread!!"), std::string::npos) << run.out;
+    EXPECT_NE(read_text(run.dir / "trace.txt").find("app_init()"), std::string::npos) << "the device's trace is written";
+    EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "the private root is removed";
+    EXPECT_EQ(run.err.find("terminate called"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+}
+
+TEST(SimEnd, AStopSignalStopsTheDeviceAndEndsWithTheSignalsStatus)
+{
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = std::string("SIG") + sigabbrev_np(signo);
+        SCOPED_TRACE(name);
+        SimRun run = start_simulator(name, LONG_SCRIPT);
+        ASSERT_TRUE(wait_for_the_user_interface(run));
+        kill(run.pid, signo);
+        finish_simulator(run, name);
+        EXPECT_EQ(run.exit_status, 128 + signo) << run.err;
+        EXPECT_NE(run.out.find("simulator: " + name + " received; the device stops"), std::string::npos) << run.out;
+        expect_an_orderly_end(run);
+        fs::remove_all(run.dir);
+    }
+}
+
+TEST(SimEnd, TheScriptsStopAndItsEndStopTheDeviceWithStatusZero)
+{
+    for (const char *script : {"wait 100\nstop\nwait 60000\n", "wait 100\n"}) {
+        SCOPED_TRACE(script);
+        const SimRun run = run_simulator("script-end", script);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        expect_an_orderly_end(run);
+        fs::remove_all(run.dir);
+    }
+}
+
+#if SIGHT_TEST_WINDOW
+// A private X server for one test, on a display number of its own (away from the usual ones,
+// which other programs on the machine may take); absent Xvfb, none.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        for (int attempt = 0; attempt < 5 && !up(); ++attempt) {
+            const std::string name = ":" + std::to_string(300 + (getpid() * 7 + attempt * 61) % 600);
+            pid_ = fork();
+            if (pid_ == 0) {
+                const int null_fd = open("/dev/null", O_WRONLY);
+                dup2(null_fd, 1);
+                dup2(null_fd, 2);
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
+                _exit(127);
+            }
+            if (pid_ < 0) return;
+            for (int wait = 0; wait < 100 && still_running(pid_); ++wait) {
+                if (Display *display = XOpenDisplay(name.c_str()); display != nullptr) {
+                    XCloseDisplay(display);
+                    name_ = name;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            stop();  // not there, or the number was taken: the next one
+        }
+    }
+    ~VirtualDisplay() { stop(); }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    bool up() const { return !name_.empty(); }
+    const std::string &name() const { return name_; }
+    void stop()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    static bool still_running(pid_t pid)
+    {
+        siginfo_t ended{};
+        return waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
+    }
+
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The simulator's top-level window on `display`, once it is there.
+Window find_window(Display *display, const SimRun &run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
+    while (std::chrono::steady_clock::now() < deadline && still_running(run)) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count && found == 0; ++i) {
+                char *title = nullptr;
+                if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
+                    if (std::string(title) == "Thermal sight simulator") found = children[i];
+                    XFree(title);
+                }
+            }
+            if (children != nullptr) XFree(children);
+        }
+        if (found != 0) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+// The ways a window system ends the window's run; each must end it as closing the window does.
+TEST(SimEnd, TheWindowClosedDestroyedOrItsDisplayGoneEndsTheRunInOrder)
+{
+    enum class Way { close, destroy_the_window, kill_the_client, kill_the_x_server };
+    const struct {
+        const char *name;
+        Way way;
+        const char *said;
+    } cases[] = {
+        {"closed", Way::close, nullptr},
+        {"destroyed", Way::destroy_the_window, "simulator: the window was destroyed; the device stops"},
+        {"client-killed", Way::kill_the_client, "simulator: the display connection was lost; the device stops"},
+        {"server-killed", Way::kill_the_x_server, "simulator: the display connection was lost; the device stops"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualDisplay x_server;
+        if (!x_server.up()) GTEST_SKIP() << "no Xvfb (or it would not start): the window's ends are not tried";
+        Display *display = XOpenDisplay(x_server.name().c_str());
+        ASSERT_NE(display, nullptr);
+        SimRun run = start_simulator(std::string("window-") + c.name, LONG_SCRIPT,
+                                     {{"SIGHT_SIM_HEADLESS", "0"}, {"DISPLAY", x_server.name()}});
+        const Window window = find_window(display, run);
+        ASSERT_NE(window, 0u) << read_text(run.dir / "stderr");
+        ASSERT_TRUE(wait_for_the_user_interface(run)) << read_text(run.dir / "stderr");
+        switch (c.way) {
+        case Way::close: {
+            // What a window manager sends when the person closes the window.
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = window;
+            close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, window, False, NoEventMask, &close);
+            XSync(display, False);
+            XCloseDisplay(display);
+            break;
+        }
+        case Way::destroy_the_window:
+            XDestroyWindow(display, window);
+            XSync(display, False);
+            XCloseDisplay(display);
+            break;
+        case Way::kill_the_client:  // what xkill and xdotool's windowkill do
+            XKillClient(display, window);
+            XSync(display, False);
+            XCloseDisplay(display);
+            break;
+        case Way::kill_the_x_server:
+            XCloseDisplay(display);
+            x_server.stop();
+            break;
+        }
+        finish_simulator(run, c.name);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        if (c.said != nullptr) {
+            EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        }
+        expect_an_orderly_end(run);
+        fs::remove_all(run.dir);
+    }
+}
+
+#endif  // SIGHT_TEST_WINDOW
 
 }  // namespace

@@ -83,6 +83,30 @@ TEST_F(AppLoop, TheEndOfTheProcessWaitsForTheDeviceThreadThenExitsWithZero)
         ::testing::ExitedWithCode(0), "app error,exit ui thread!!.*device stops now");
 }
 
+// A library that ends the process from a thread of its own (a display library losing its
+// connection does) must find the user interface ended and no joinable thread left, not an abort:
+// whether the exit comes while the loop runs or while the end waits for the device thread.
+TEST_F(AppLoop, AnExitOnAnotherThreadEndsTheUserInterfaceFirstAndKeepsItsStatus)
+{
+    for (const bool during_loop : {true, false}) {
+        SCOPED_TRACE(during_loop ? "during the loop" : "while the end waits for the device thread");
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                ui_clock_use_real();
+                standin_set_idle(true);  // the device thread never returns by itself
+                ASSERT_TRUE(ui_device_thread_start());
+                std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    exit(3);
+                }).detach();
+                if (during_loop) ui_app_loop();
+                ui_app_end();
+            },
+            ::testing::ExitedWithCode(3), "app error,exit ui thread!!");
+    }
+}
+
 TEST_F(AppLoop, AThreadThatCouldNotBeCreatedIsReportedAndNeverJoined)
 {
     EXPECT_EXIT(
