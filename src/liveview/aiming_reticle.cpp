@@ -332,5 +332,10 @@ void start_menu_overlay_zorder_refresh()
     raise_if_shown(smart_ballistics_offscreen_warning_obj());
     if (raise_if_shown(guider_ui.zeroing_menu_cont)) raise_if_shown(guider_ui.ballistic_set_cont);
     raise_if_shown(gui_shutter_protection_hint_obj());
+    // The battery and power-off popups ask for the user's attention or answer: the reticle and the
+    // drop rows, which are raised at every redraw, must not cross them.
+    raise_if_shown(guider_ui.low_battery_hint_cont);
+    raise_if_shown(guider_ui.low_battery_shutdown_cont);
+    raise_if_shown(guider_ui.power_off_query_cont);
     raise_if_shown(start_menu_key_lock_icon_obj());
 }
