@@ -10,6 +10,7 @@
 #include "liveview/aiming_reticle.h"
 #include "liveview/pip_overlay.h"
 #include "liveview/power_off.h"
+#include "liveview/start_menu.h"
 #include "liveview/smart_ballistics.h"
 #include "screen/gui_guider.h"
 #include "standin/standin_control.h"
@@ -426,9 +427,9 @@ TEST_F(OverlayMapping, TheOffScreenWarningStaysAboveTheReticle)
     EXPECT_EQ(index_in_parent(warning), last_index(warning));
 }
 
-// A popup shown over the live view keeps the reticle and the drop rows behind it, also after they
+// A toast or popup shown over the live view keeps the reticle and the drop rows behind it, also after they
 // are redrawn (each redraw raises them).
-TEST_F(OverlayMapping, TheBatteryAndPowerOffPopupsStayAboveTheReticleAndTheDropRows)
+TEST_F(OverlayMapping, ToastsAndPopupsStayAboveTheReticleAndTheDropRows)
 {
     struct popup_case {
         const char *name;
@@ -440,6 +441,7 @@ TEST_F(OverlayMapping, TheBatteryAndPowerOffPopupsStayAboveTheReticleAndTheDropR
          [] { return guider_ui.low_battery_hint_cont; }},
         {"shutdown countdown", gui_low_battery_shutdown_set_visible, [] { return guider_ui.low_battery_shutdown_cont; }},
         {"power-off query", gui_power_off_query_set_visible, [] { return guider_ui.power_off_query_cont; }},
+        {"photo toast", gui_photo_successs_set_visible, [] { return guider_ui.photo_success_cont; }},
     };
     UI_REG->profile[0].style = RETICLE_STYLE_CRS;
     UI_REG->smart_ballistics_on = 1;
