@@ -24,7 +24,9 @@ struct DeviceRoot {
     }
 };
 
-DeviceRoot g_root;
+// Never destroyed: detached workers (compass calibration, clock setting, upgrade) build paths with it
+// and may still be running, or have run without a join, when the process's static objects go away.
+DeviceRoot &g_root = *new DeviceRoot;
 
 }  // namespace
 

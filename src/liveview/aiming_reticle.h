@@ -75,6 +75,6 @@ void start_menu_reticle_avoid_region_add(reticle_avoid_region *region, int x_min
 void start_menu_refresh_main_zoom_overlays();
 
 /** Raises the floating overlays that are shown, in their fixed order (picture-in-picture marks,
- *  off-screen warning, zeroing menu with its ballistic panel, shutter hint, padlock last).
- *  User-interface thread. */
+ *  off-screen warning, zeroing menu with its ballistic panel, the live view's toasts, shutter hint,
+ *  the battery and power-off popups, padlock last). User-interface thread. */
 void start_menu_overlay_zorder_refresh();

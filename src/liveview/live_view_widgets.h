@@ -1,6 +1,7 @@
 // Small widget helpers the live view's files share.
 #pragma once
 
+#include "overlay_raise.h"
 #include "core/lang.h"
 
 #include "lvgl.h"
@@ -20,12 +21,13 @@ inline void live_view_obj_set_visible(lv_obj_t *obj, bool show)
         lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
 }
 
-/** Shows a toast with its label set to text `text_id` of the current language, or hides it; does
- *  nothing for a NULL container. */
+/** Shows a toast with its label set to text `text_id` of the current language, raised above the
+ *  live view's marks, or hides it; does nothing for a NULL container. */
 inline void live_view_toast_set_visible(lv_obj_t *cont, lv_obj_t *label, int text_id, bool show)
 {
     if (show && cont != nullptr && label != nullptr) lv_label_set_text(label, multi_lang_text_match(text_id));
     live_view_obj_set_visible(cont, show);
+    if (show) overlay_raise(cont);
 }
 
 /** Sets the label's text when it differs; does nothing for a NULL label. */

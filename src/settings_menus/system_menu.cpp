@@ -542,10 +542,11 @@ void sys_menu_back_to_last_focus()
         index = index_of(FALLBACK_ID);
     }
     const system_menu_item &item = system_menu_items[index];
-    system_menu_select_item(item.id);
+    // The item's own select hook, not the bare focus: its value label still holds the built-in
+    // placeholder at the first opening, and the phone or the quick menu may have changed the value
+    // while the menu was closed.
+    item.select();
     menu_item = item.node;
-    if (item.id == 11)
-        gui_zoom_val_update(unsigned(UI_REG->module_pip != 0 ? UI_REG->image_pip_zoom : UI_REG->image_zoom));
 }
 
 void gui_system_menu_set_visible(bool visible)

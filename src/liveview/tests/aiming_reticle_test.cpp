@@ -9,6 +9,8 @@
 #include "device/ui_prop.h"
 #include "liveview/aiming_reticle.h"
 #include "liveview/pip_overlay.h"
+#include "liveview/power_off.h"
+#include "liveview/start_menu.h"
 #include "liveview/smart_ballistics.h"
 #include "screen/gui_guider.h"
 #include "standin/standin_control.h"
@@ -423,6 +425,36 @@ TEST_F(OverlayMapping, TheOffScreenWarningStaysAboveTheReticle)
     ASSERT_NE(warning, nullptr);
     update_aiming_reticle();  // the renderer raises its layer
     EXPECT_EQ(index_in_parent(warning), last_index(warning));
+}
+
+// A toast or popup shown over the live view keeps the reticle and the drop rows behind it, also after they
+// are redrawn (each redraw raises them).
+TEST_F(OverlayMapping, ToastsAndPopupsStayAboveTheReticleAndTheDropRows)
+{
+    struct popup_case {
+        const char *name;
+        void (*show)(bool);
+        lv_obj_t *(*cont)();
+    };
+    const popup_case cases[] = {
+        {"low battery", [](bool on) { gui_low_battery_hint_set_visible(on ? 1 : 0); },
+         [] { return guider_ui.low_battery_hint_cont; }},
+        {"shutdown countdown", gui_low_battery_shutdown_set_visible, [] { return guider_ui.low_battery_shutdown_cont; }},
+        {"power-off query", gui_power_off_query_set_visible, [] { return guider_ui.power_off_query_cont; }},
+        {"photo toast", gui_photo_successs_set_visible, [] { return guider_ui.photo_success_cont; }},
+    };
+    UI_REG->profile[0].style = RETICLE_STYLE_CRS;
+    UI_REG->smart_ballistics_on = 1;
+    smart_ballistics = {150, 320, 256};
+    for (const popup_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show(true);
+        update_aiming_reticle();
+        start_menu_smart_ballistics_refresh_for_current_slope();
+        ASSERT_FALSE(probe_live_view_layer().labels.empty()) << "drop rows drawn";
+        EXPECT_EQ(index_in_parent(c.cont()), last_index(c.cont()));
+        c.show(false);
+    }
 }
 
 }  // namespace

@@ -150,6 +150,40 @@ TEST_F(SystemMenuTest, EnterOpensTheItemsEditorAndEnterLeavesItBackOnTheItem)
     }
 }
 
+// The item the menu opens on shows the value the sight has now: the first opening must not show the
+// built-in placeholder, and a reopening must not show a value changed meanwhile by another path.
+TEST_F(SystemMenuTest, OpeningShowsTheFocusedItemsCurrentValue)
+{
+    struct value_case {
+        int id;
+        prop_word ui_prop::*field;
+        int32_t first, changed;
+        lv_obj_t *(*label)();
+        const char *first_text, *changed_text;
+    };
+    const value_case cases[] = {
+        {2, &ui_prop::oled_brightness, 5, 8, [] { return guider_ui.system_menu_oled_brightness_value_label; }, "5", "8"},
+        {5, &ui_prop::image_sharpness, 3, 1, [] { return guider_ui.system_menu_sharpness_value_label; }, "3", "1"},
+        {6, &ui_prop::image_scene, 1, 0, [] { return guider_ui.system_menu_scene_value_label; }, "Recognition Mode",
+         "Jungle Mode"},
+        {10, &ui_prop::lrf_mode, 1, 0, [] { return guider_ui.system_menu_lrf_value_label; }, "Continuous", "Single"},
+        {11, &ui_prop::image_zoom, 10, 20, [] { return guider_ui.system_menu_zoom_value_label; }, "1.8X", "3.6X"},
+    };
+    for (const value_case &c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.id));
+        UI_REG->*c.field = c.first;
+        open_at(c.id);
+        EXPECT_STREQ(lv_label_get_text(c.label()), c.first_text);
+        press(UI_KEY_BACK);
+        run_ms(300);
+        UI_REG->*c.field = c.changed;
+        open_at(c.id);
+        EXPECT_STREQ(lv_label_get_text(c.label()), c.changed_text);
+        press(UI_KEY_BACK);
+        run_ms(300);
+    }
+}
+
 TEST_F(SystemMenuTest, HomeInsideAnEditorClosesTheEditorAndTheMenu)
 {
     open_at(11);
