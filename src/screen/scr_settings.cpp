@@ -99,7 +99,9 @@ constexpr widget_row device_information_rows[] = {
     W_LABEL(device_information_ssid_caption_label,     device_information_cont, 27,  243, 290, 31,  SHOWN,  "WiFi SSID:",  lv_font_MiSans_Normal_24,    LEFT,   plain),
     W_LABEL(device_information_ssid_label,             device_information_cont, 177, 242, 290, 31,  SHOWN,  "RASK-6FD912", lv_font_MiSans_Normal_24,    RIGHT,  plain),
     W_LABEL(device_information_storage_label,          device_information_cont, 177, 169, 290, 31,  SHOWN,  "31.5GB/32GB", lv_font_MiSans_Normal_24,    RIGHT,  plain),
-    W_LABEL(device_information_version_label,          device_information_cont, 177, 100, 290, 31,  SHOWN,  "20231214",    lv_font_MiSans_Normal_24,    RIGHT,  plain),
+    // Wider to the left than the other values: "SW_<version> GUI_<version>" needs about 300 px and
+    // would otherwise wrap into the line's clipped second row.
+    W_LABEL(device_information_version_label,          device_information_cont, 97,  100, 370, 31,  SHOWN,  "20231214",    lv_font_MiSans_Normal_24,    RIGHT,  plain),
     W_LABEL(device_information_password_caption_label, device_information_cont, 28,  311, 290, 33,  SHOWN,  "Password:",   lv_font_MiSans_Normal_24,    LEFT,   plain),
     W_LABEL(device_information_password_label,         device_information_cont, 177, 313, 290, 31,  SHOWN,  "12345678",    lv_font_MiSans_Normal_24,    RIGHT,  plain),
 };

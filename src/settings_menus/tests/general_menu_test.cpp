@@ -77,6 +77,14 @@ TEST_F(GeneralMenuTest, EnterOnTheItemOpensTheListWithItsValuesAndVersion)
     EXPECT_EQ(text(guider_ui.device_information_version_label), "SW_KWX7_2.3.1 GUI_U1.0.10");
     EXPECT_EQ(text(guider_ui.general_menu_reset_label), "Factory Reset");
 
+    // The popup's version line holds the whole text on its one visible row.
+    lv_obj_t *version = guider_ui.device_information_version_label;
+    lv_obj_update_layout(version);
+    lv_point_t size;
+    lv_txt_get_size(&size, lv_label_get_text(version), lv_obj_get_style_text_font(version, LV_PART_MAIN),
+                    lv_obj_get_style_text_letter_space(version, LV_PART_MAIN), 0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
+    EXPECT_LE(size.x, lv_obj_get_content_width(version));
+
     press(UI_KEY_BACK);
     run_ms(300);
     EXPECT_EQ(menu_item, &general_menu);
