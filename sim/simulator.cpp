@@ -279,9 +279,9 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
             if (const std::string why = open_menu(step.name); !why.empty()) return "line " + std::to_string(step.line) + ": " + why;
             break;
         case key_script_step::kind::phone: {
-            const std::optional<int> answer = standin_phone_request(step.setting, static_cast<unsigned>(step.value));
+            const std::optional<int> answer = standin_phone_request(step.setting, step.phone_word);
             if (!answer) return "line " + std::to_string(step.line) + ": no phone control is registered";
-            printf("simulator: phone %s %d = %d\n", step.name.c_str(), step.value, *answer);
+            printf("simulator: phone %s %u = %d\n", step.name.c_str(), step.phone_word, *answer);
             break;
         }
         case key_script_step::kind::stop:
