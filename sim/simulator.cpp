@@ -113,14 +113,20 @@ void fail_run(const std::string &why)
 }
 
 // Waits until the user interface has settled every key delivered so far: handed it on, or
-// dropped it on purpose.
+// dropped it on purpose. A handler may hold the user-interface thread for a while (a wake waits
+// for the radio), so only `timeout_ms` without a single key settled counts as keys lost.
 bool wait_keys_settled(uint32_t timeout_ms)
 {
-    if (standin_keys_settled_by_ui() < 0) return true;  // the program does not count them
-    const uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
-    while (standin_keys_settled_by_ui() < standin_keys_delivered()) {
+    int64_t settled = standin_keys_settled_by_ui();
+    if (settled < 0) return true;  // the program does not count them
+    uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
+    while (settled < standin_keys_delivered()) {
         if (standin_now_us() >= deadline) return false;
         standin_sleep_us(5000);
+        if (const int64_t now_settled = standin_keys_settled_by_ui(); now_settled != settled) {
+            settled = now_settled;
+            deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
+        }
     }
     return true;
 }
