@@ -28,6 +28,7 @@ constexpr std::array<const char *, 5> PHONE_SETTINGS{{"palette", "zoom", "bright
 constexpr int MAX_KEY_REPEAT = 1000;
 constexpr int MAX_FAIL_CALLS = 1'000'000;
 constexpr double MAX_DISTANCE_M = 99'999.9;
+constexpr uint32_t PHONE_WORD_MOST_NEGATIVE = 0x8000'0000u;  // INT32_MIN as the phone sends it
 
 std::optional<int> parse_int(const std::string &word)
 {
@@ -114,16 +115,34 @@ std::string parse_menu(const words &args, key_script_step &step)
     return "";
 }
 
+// The phone app hands the device a 32-bit word: a negative number arrives as its two's
+// complement, and one beyond 32 bits saturates to the word's limits. Both limits are outside
+// every setting's range, so a script can ask for anything and the bridge must refuse it.
+std::optional<uint32_t> parse_phone_word(const std::string &word)
+{
+    int64_t value = 0;
+    const char *begin = word.data();
+    const char *end = begin + word.size();
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    if (stop != end || begin == end) return std::nullopt;
+    const bool negative = word.front() == '-';
+    if (ec == std::errc::result_out_of_range) return negative ? PHONE_WORD_MOST_NEGATIVE : UINT32_MAX;
+    if (ec != std::errc()) return std::nullopt;
+    if (value < INT32_MIN) return PHONE_WORD_MOST_NEGATIVE;
+    if (value > int64_t{UINT32_MAX}) return UINT32_MAX;
+    return static_cast<uint32_t>(value);
+}
+
 std::string parse_phone(const words &args, key_script_step &step)
 {
     int setting = -1;
     for (size_t i = 0; i < PHONE_SETTINGS.size(); ++i)
         if (args[0] == PHONE_SETTINGS[i]) setting = static_cast<int>(i);
-    const std::optional<int> value = parse_int_in(args[1], 0, INT32_MAX);
-    if (setting < 0 || !value) return "phone needs palette, zoom, brightness, contrast or scene and a value";
+    const std::optional<uint32_t> value = parse_phone_word(args[1]);
+    if (setting < 0 || !value) return "phone needs palette, zoom, brightness, contrast or scene and an integer";
     step.name = args[0];
     step.setting = setting;
-    step.value = *value;
+    step.phone_word = *value;
     return "";
 }
 

@@ -11,7 +11,9 @@
 //   hide state_bar_cont   hide one
 //   open factory_menu     open a menu that no key reaches (the factory menu), from the live view
 //   phone brightness 7  the phone app asks for a setting (palette, zoom, brightness, contrast or
-//                    scene) with a value, through the phone-control callbacks
+//                    scene) with any integer, through the phone-control callbacks, which take a
+//                    32-bit word: -1 arrives as 4294967295, and a number beyond 32 bits as the
+//                    word's nearest limit
 //   stop             the device stops (the end of the script stops it too)
 //
 // The device's state, set at once:
@@ -32,6 +34,7 @@
 #include "standin/standin_control.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,13 +44,16 @@ struct key_script_step {
         wait, key, snap, show, hide, open, phone, stop,
         battery, charger, battery_link, compass, recoil, hotspot, shutter, date, distance, storage, fail,
     } what = kind::stop;
-    int value = 0;     // wait: milliseconds; key: code; phone: the value asked for; battery: percent;
+    int value = 0;     // wait: milliseconds; key: code; battery: percent;
                        // charger, battery_link: 1 on; shutter: status; distance: decimetres;
                        // fail: the result
     int repeat = 1;    // key: presses; fail: calls
     std::string name;  // snap: snapshot name; show, hide: widget name; phone: the setting; fail: the
                        // device function
     int setting = 0;   // phone: 0 palette, 1 zoom, 2 brightness, 3 contrast, 4 scene
+    uint32_t phone_word = 0;  // phone: the value as the app sends it (a negative one as its
+                              // two's complement; beyond 32 bits saturated to 0x80000000 or
+                              // 0xFFFFFFFF)
     std::array<int, 2> point{};  // hotspot: x, y; storage: free and total kB (total -1: keep)
     standin_compass compass;     // compass: heading, pitch, roll; recoil: the value
     standin_date_time when{};    // date

@@ -175,14 +175,20 @@ void fail_run(const std::string &why)
 }
 
 // Waits until the user interface has settled every key delivered so far: handed it on, or
-// dropped it on purpose.
+// dropped it on purpose. A handler may hold the user-interface thread for a while (a wake waits
+// for the radio), so only `timeout_ms` without a single key settled counts as keys lost.
 bool wait_keys_settled(uint32_t timeout_ms)
 {
-    if (standin_keys_settled_by_ui() < 0) return true;  // the program does not count them
-    const uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
-    while (standin_keys_settled_by_ui() < standin_keys_delivered()) {
+    int64_t settled = standin_keys_settled_by_ui();
+    if (settled < 0) return true;  // the program does not count them
+    uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
+    while (settled < standin_keys_delivered()) {
         if (standin_now_us() >= deadline) return false;
         standin_sleep_us(5000);
+        if (const int64_t now_settled = standin_keys_settled_by_ui(); now_settled != settled) {
+            settled = now_settled;
+            deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
+        }
     }
     return true;
 }
@@ -341,9 +347,9 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
             if (const std::string why = open_menu(step.name); !why.empty()) return "line " + std::to_string(step.line) + ": " + why;
             break;
         case key_script_step::kind::phone: {
-            const std::optional<int> answer = standin_phone_request(step.setting, static_cast<unsigned>(step.value));
+            const std::optional<int> answer = standin_phone_request(step.setting, step.phone_word);
             if (!answer) return "line " + std::to_string(step.line) + ": no phone control is registered";
-            printf("simulator: phone %s %d = %d\n", step.name.c_str(), step.value, *answer);
+            printf("simulator: phone %s %u = %d\n", step.name.c_str(), step.phone_word, *answer);
             break;
         }
         case key_script_step::kind::stop:

@@ -114,6 +114,8 @@ void ui_key_drop_since(uint32_t mark)
     const uint32_t drop = std::min(g_ring.stored - mark, waiting);
     g_ring.ui_key_queue_tail = (g_ring.ui_key_queue_tail + UI_KEY_QUEUE_SLOTS - drop) % UI_KEY_QUEUE_SLOTS;
     g_ring.stored -= drop;
+    // Dropped by design, like the keys a sleep transition drops at dispatch: not lost.
+    ui_key_dispatch_dropped.fetch_add(drop, std::memory_order_relaxed);
 }
 
 bool ui_key_dispatch_timer_create()

@@ -26,8 +26,9 @@ void menu_deal_with_key(int key_code);
  *  view; the simulator reads it to prove that its scripted keys arrived. */
 extern std::atomic<uint32_t> ui_key_dispatch_handled;
 /** Counts the keys the dispatcher took from the ring and dropped because the device's state
- *  forbids keys (sleep transition or sleep, upgrade, SD format); with the handled count the
- *  simulator tells keys dropped by design from keys that were lost. */
+ *  forbids keys (sleep transition or sleep, upgrade, SD format), and those a sleep transition took
+ *  back with ui_key_drop_since(); with the handled count the simulator tells keys dropped by
+ *  design from keys that were lost. */
 extern std::atomic<uint32_t> ui_key_dispatch_dropped;
 }
 

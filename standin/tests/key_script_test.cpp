@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -50,11 +52,11 @@ TEST(KeyScript, EachCommandBecomesItsStep)
         {"show compass_angle_cont", kind::show, [](auto &s) { EXPECT_EQ(s.name, "compass_angle_cont"); }},
         {"hide state_bar_cont", kind::hide, [](auto &s) { EXPECT_EQ(s.name, "state_bar_cont"); }},
         {"open factory_menu", kind::open, [](auto &s) { EXPECT_EQ(s.name, "factory_menu"); }},
-        {"phone palette 3", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 0); EXPECT_EQ(s.value, 3); }},
-        {"phone zoom 20", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 1); EXPECT_EQ(s.value, 20); }},
-        {"phone brightness 7", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 2); EXPECT_EQ(s.value, 7); }},
-        {"phone contrast 4", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 3); EXPECT_EQ(s.value, 4); }},
-        {"phone scene 1", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 4); EXPECT_EQ(s.value, 1); }},
+        {"phone palette 3", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 0); EXPECT_EQ(s.phone_word, 3u); }},
+        {"phone zoom 20", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 1); EXPECT_EQ(s.phone_word, 20u); }},
+        {"phone brightness 7", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 2); EXPECT_EQ(s.phone_word, 7u); }},
+        {"phone contrast 4", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 3); EXPECT_EQ(s.phone_word, 4u); }},
+        {"phone scene 1", kind::phone, [](auto &s) { EXPECT_EQ(s.setting, 4); EXPECT_EQ(s.phone_word, 1u); }},
         {"battery 35", kind::battery, [](auto &s) { EXPECT_EQ(s.value, 35); }},
         {"charger on", kind::charger, [](auto &s) { EXPECT_EQ(s.value, 1); }},
         {"battery-link off", kind::battery_link, [](auto &s) { EXPECT_EQ(s.value, 0); }},
@@ -106,7 +108,9 @@ TEST(KeyScript, RejectsBadLinesNamingTheLine)
         {"open system_menu\n", "line 1: no menu 'system_menu' to open"},
         {"key NEXT 2 extra\n", "line 1: usage: key KEY [TIMES]"},
         {"stop now\n", "line 1: usage: stop"},
-        {"phone volume 3\n", "line 1: phone needs palette, zoom, brightness, contrast or scene and a value"},
+        {"phone volume 3\n", "line 1: phone needs palette, zoom, brightness, contrast or scene and an integer"},
+        {"phone zoom 2.5\n", "line 1: phone needs palette, zoom, brightness, contrast or scene and an integer"},
+        {"phone zoom 1e3\n", "line 1: phone needs palette, zoom, brightness, contrast or scene and an integer"},
         {"battery 101\n", "line 1: the battery level is 0..100"},
         {"charger yes\n", "line 1: on or off, not 'yes'"},
         {"compass 360 0 0\n", "line 1: the heading is 0..359, the pitch -90..90 and the roll -180..180 degrees"},
@@ -132,6 +136,27 @@ TEST(KeyScript, RejectsBadLinesNamingTheLine)
         const key_script script = key_script_parse(text);
         EXPECT_EQ(script.error, error);
         EXPECT_TRUE(script.steps.empty());
+    }
+}
+
+TEST(KeyScript, PhoneValuesReachTheCallbacksAsTheThirtyTwoBitWordTheAppSends)
+{
+    const std::pair<const char *, uint32_t> cases[] = {
+        {"0", 0u},
+        {"2147483647", 0x7FFF'FFFFu},
+        {"2147483648", 0x8000'0000u},
+        {"4294967295", 0xFFFF'FFFFu},
+        {"4294967296", 0xFFFF'FFFFu},
+        {"99999999999999999999999", 0xFFFF'FFFFu},
+        {"-1", 0xFFFF'FFFFu},
+        {"-7", 0xFFFF'FFF9u},
+        {"-2147483648", 0x8000'0000u},
+        {"-2147483649", 0x8000'0000u},
+        {"-99999999999999999999999", 0x8000'0000u},
+    };
+    for (const auto &[word, expected] : cases) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(only_step(std::string("phone brightness ") + word).phone_word, expected);
     }
 }
 

@@ -295,6 +295,19 @@ TEST(SimRun, ManyKeysArePacedSoThatNoneIsLost)
     fs::remove_all(run.dir);
 }
 
+// With Wi-Fi on, each home key holds the user-interface thread while the radio settles (0.1 s
+// into sleep, 0.8 s out of it): thirty such keys in flight take far longer to settle than the
+// pacing's patience for a stalled user interface, yet none is lost while they keep settling.
+TEST(SimRun, KeysThatSettleSlowlyAreNotCalledLost)
+{
+    const SimRun run = run_simulator("slow-keys", "wait 300\nkey BACK\nwait 300\nkey NEXT 10\nwait 300\nkey ENTER\n"
+                                                  "wait 200\nkey NEXT\nwait 200\nkey HOME\nwait 300\nkey HOME 34\n");
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_NE(run.out.find("goto_wifi_adjust"), std::string::npos) << "the Wi-Fi switch was not reached";
+    EXPECT_NE(run.out.find("simulator: 48 keys delivered and settled"), std::string::npos) << run.out;
+    fs::remove_all(run.dir);
+}
+
 TEST(SimRun, TheBundledDemoPlaysAndWritesEverySnapshot)
 {
     const SimRun run = run_simulator("demo", "");

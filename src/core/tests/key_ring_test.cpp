@@ -79,9 +79,11 @@ TEST_F(KeyRing, ClosingEmptiesTheRingAndDeletesTheTimer)
 
 // A handler that blocked through a transition drops what arrived meanwhile, and only that: keys
 // stored before the mark still act, in order, and a mark older than an emptied ring takes back
-// nothing that is not there.
+// nothing that is not there. Every key taken back counts as dropped by design, so that a key
+// counted neither handled nor dropped is one that was lost.
 TEST_F(KeyRing, KeysStoredSinceAMarkAreDroppedAndOlderOnesKept)
 {
+    const uint32_t dropped = ui_key_dispatch_dropped.load();
     ui_key_dispatch_open();
     menu_deal_with_key(11);
     menu_deal_with_key(12);
@@ -89,6 +91,7 @@ TEST_F(KeyRing, KeysStoredSinceAMarkAreDroppedAndOlderOnesKept)
     menu_deal_with_key(1);
     menu_deal_with_key(13);
     ui_key_drop_since(mark);
+    EXPECT_EQ(ui_key_dispatch_dropped.load() - dropped, 2u);
     menu_deal_with_key(14);  // after the drop: kept
     ui_key_dispatch_on_timer(nullptr);
     EXPECT_EQ(handled_keys(), (std::vector<std::string>{"key:start_menu:11", "key:start_menu:12", "key:start_menu:14"}));
@@ -98,6 +101,7 @@ TEST_F(KeyRing, KeysStoredSinceAMarkAreDroppedAndOlderOnesKept)
     ui_key_dispatch_on_timer(nullptr);  // 15 handled before the drop comes
     menu_deal_with_key(16);
     ui_key_drop_since(stale);  // 16 arrived after the mark too, and goes
+    EXPECT_EQ(ui_key_dispatch_dropped.load() - dropped, 3u) << "15 was handled, not dropped";
     menu_deal_with_key(7);
     ui_key_dispatch_on_timer(nullptr);
     EXPECT_EQ(handled_keys().size(), 5u);

@@ -160,6 +160,46 @@ TEST_F(PhoneBridge, SceneAndTheLiveViewsAnswers)
     EXPECT_EQ(live_view_double_calls().size(), 3u);
 }
 
+// What the app may send is any 32-bit word; a script's negative numbers arrive as their two's
+// complement. Whatever lies outside a setting's range is refused before it is queued, with neither
+// the live view nor the module nor the store touched, from the app's thread as from the
+// user-interface thread.
+TEST_F(PhoneBridge, ValuesOutsideTheSettingsRangesAreRefusedWithNothingChanged)
+{
+    UI_REG->module_pip = 2;  // zoom in fives while the inset is on
+    ui_test_run_ms(TICK_MS);
+    const struct {
+        int which;
+        unsigned value;
+    } cases[] = {
+        {PALETTE, 8}, {PALETTE, 0x7FFF'FFFFu}, {PALETTE, 0x8000'0000u}, {PALETTE, 0xFFFF'FFFFu},
+        {ZOOM, 0}, {ZOOM, 5}, {ZOOM, 45}, {ZOOM, 0x8000'0000u}, {ZOOM, 0xFFFF'FFFBu}, {ZOOM, 0xFFFF'FFFFu},
+        {BRIGHTNESS, 0}, {BRIGHTNESS, 11}, {BRIGHTNESS, 0x8000'0001u}, {BRIGHTNESS, 0xFFFF'FFFFu},
+        {CONTRAST, 0}, {CONTRAST, 11}, {CONTRAST, 0x8000'0000u}, {CONTRAST, 0xFFFF'FFFFu},
+        {SCENE, 3}, {SCENE, 0x8000'0000u}, {SCENE, 0xFFFF'FFFFu},
+    };
+    for (const auto &[which, value] : cases) {
+        SCOPED_TRACE("request " + std::to_string(which) + " value " + std::to_string(value));
+        EXPECT_EQ(on_ui_thread(which, value), -1);
+        EXPECT_EQ(from_phone(which, value).get(), -1);
+        EXPECT_EQ(phone_request_queued_count(), 0);
+    }
+    ui_test_run_ms(5 * TICK_MS);
+    EXPECT_TRUE(live_view_double_calls().empty());
+    EXPECT_TRUE(trace_entries("app_module_comm").empty());
+    EXPECT_EQ(int(UI_REG->image_brightness), 3);
+    EXPECT_EQ(int(UI_REG->image_contrast), 3);
+    EXPECT_EQ(standin_conf_values().size(), 0u);
+
+    UI_REG->module_pip = 0;  // and in tens without it
+    ui_test_run_ms(TICK_MS);
+    for (const unsigned zoom : {0u, 9u, 15u, 90u, 0xFFFF'FFF6u}) {
+        SCOPED_TRACE("main zoom " + std::to_string(zoom));
+        EXPECT_EQ(from_phone(ZOOM, zoom).get(), -1);
+    }
+    EXPECT_TRUE(live_view_double_calls().empty());
+}
+
 TEST_F(PhoneBridge, NineCallersAtOnceEightQueueAndTheNinthIsRefused)
 {
     UI_REG->image_zoom = 0;  // every zoom below is a change

@@ -1,0 +1,267 @@
+// The settings file check: the ranges the sight writes each key in, held apart from the store's
+// own tables so that a wrong repair or a wrong range in the product shows up here.
+#include "settings_check.h"
+
+#include "device/settings_store.h"
+#include "standin/standin_control.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Range {
+    const char *name;
+    int lo;
+    int hi;
+    int multiple_of = 1;
+};
+
+constexpr Range GLOBAL_RANGES[] = {
+    {"profile_index", 0, 9},
+    {"ballistic_index", 0, 9},
+    {"oled_brightness", 1, 10},
+    {"image.contrast", 1, 10},  // the menus 1..5, the phone up to 10
+    {"image.brightness", 1, 10},
+    {"image.sharpness", 1, 5},
+    {"image.palette", 0, 5},
+    {"image.zoom", 10, 80, 10},
+    {"image.pip_zoom", 10, 40, 5},
+    {"image.pip_position", 0, 3},
+    {"image.scene", 0, 2},  // the menus 0..1, the phone up to 2
+    {"module.ultra_clear", 0, 1},
+    {"module.shutter_mode", 0, 1},
+    {"module.pip", 0, 3},
+    {"module.hotspot_track", 0, 1},
+    {"module.watermark", 0, 1},
+    {"module.burn_protect", 0, 1},
+    {"lrf.x", 0, 1343},
+    {"lrf.y", 0, 1079},
+    {"lrf_state", 0, 1},
+    {"local_language", 0, 13},
+    {"dpcali.x", 0, 639},
+    {"dpcali.y", 0, 511},
+    {"ui_prop.osd", 0, 1},
+    {"module.time_unit", 0, 1},
+    {"module.compass", 0, 1},
+    {"mic", 0, 1},
+    {"recoil_video", 0, 1},
+    {"smart_ballistics", 0, 1},
+    {"module.lens_profile", 0, 1},  // a load also takes 57 (older stores); the sight writes 0 or 1
+};
+
+constexpr Range ZEROING_RANGES[] = {
+    {"sytle", 0, 7},  // so spelled in the store
+    {"color", 3, 7},  // 1 and 2 load as 7, the automatic colour: the sight never writes them
+};
+
+constexpr Range POINT_RANGES[] = {
+    {"distance", 10, 500},
+    {"x", 80, 560},
+    {"y", 64, 448},
+    {"osd_x2", 0, 2686},
+    {"osd_y2", 0, 2158},
+    // Click counts follow from the overlay position: (osd_x2 - 1344) / 8 and (1078 - osd_y2) / 8,
+    // rounded, over the overlay ranges above.
+    {"display_x", -168, 168},
+    {"display_y", -135, 135},
+};
+
+constexpr Range BALLISTIC_RANGES[] = {
+    {"v0", 50, 1500},
+    {"drag_model", 0, 1},
+    {"bc", 1, 1000},
+    {"pressure", 860, 1060},
+    {"temp", -30, 50},
+    {"atmosphere", 0, 1},
+    {"humidity", 0, 100},
+    {"base_h", 0, 300},
+    {"zero_dis", 10, 500},
+    {"bullet", 100, 5000},
+    {"bullet_scale", 100, 100},  // the only format the sight writes
+    {"bullet_unit", 0, 1},
+    {"slope", 0, 1},
+    {"wind_enable", 0, 1},
+    {"wind_speed", 0, 300},
+    {"wind_dir", 0, 3},
+    {"spin_drift", 0, 1},
+    {"twist", 30, 300},
+    {"twist_dir", 0, 1},
+    {"diameter", 100, 1000},
+    {"length", 10, 80},
+    {"drop_section", 0, 2},
+    {"drop_unit", 0, 2},
+    {"drop_color", 1, 6},
+    {"fov", 0, 1},
+};
+
+constexpr int PROFILES = 10;
+constexpr int POINTS_STORED = 4;
+
+template <size_t N>
+const Range *find_range(const Range (&table)[N], const std::string &name)
+{
+    for (const Range &range : table)
+        if (name == range.name) return &range;
+    return nullptr;
+}
+
+// "<prefix><digit>." at the start of `key`: the digit, and the rest after the dot.
+std::optional<std::pair<int, std::string>> numbered(const std::string &key, const char *prefix, int count)
+{
+    const size_t length = std::strlen(prefix);
+    if (key.compare(0, length, prefix) != 0 || key.size() < length + 2) return std::nullopt;
+    const char digit = key[length];
+    if (digit < '0' || digit >= '0' + count || key[length + 1] != '.') return std::nullopt;
+    return std::make_pair(digit - '0', key.substr(length + 2));
+}
+
+const Range *range_of(const std::string &key)
+{
+    if (const Range *range = find_range(GLOBAL_RANGES, key)) return range;
+    if (const auto profile = numbered(key, "profile", PROFILES)) {
+        if (const Range *range = find_range(ZEROING_RANGES, profile->second)) return range;
+        if (const auto point = numbered(profile->second, "mcurve", POINTS_STORED)) return find_range(POINT_RANGES, point->second);
+        return nullptr;
+    }
+    if (const auto profile = numbered(key, "ballistic", PROFILES)) return find_range(BALLISTIC_RANGES, profile->second);
+    return nullptr;
+}
+
+std::string trim(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Lines that hold a setting: neither blank nor a comment.
+int setting_lines(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    int lines = 0;
+    for (std::string line; std::getline(file, line);) {
+        const std::string text = trim(line);
+        if (!text.empty() && text[0] != '#') ++lines;
+    }
+    return lines;
+}
+
+// The product's trace lines go to standard output; the checker's report must not drown in them.
+class QuietStdout {
+public:
+    QuietStdout()
+    {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null_fd >= 0) {
+            dup2(null_fd, STDOUT_FILENO);
+            close(null_fd);
+        }
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, STDOUT_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStdout(const QuietStdout &) = delete;
+    QuietStdout &operator=(const QuietStdout &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const std::string &source)
+    {
+        std::string pattern = (fs::temp_directory_path() / "settings-check-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        dir_ = pattern;
+        std::error_code ec;
+        fs::copy_file(source, dir_ / "settings.conf", ec);
+        if (!ec) path_ = (dir_ / "settings.conf").string();
+    }
+    ~PrivateCopy()
+    {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    PrivateCopy(const PrivateCopy &) = delete;
+    PrivateCopy &operator=(const PrivateCopy &) = delete;
+    const std::string &path() const { return path_; }
+
+private:
+    fs::path dir_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::vector<std::string> settings_check_file(const std::string &path)
+{
+    std::vector<std::string> problems;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {"cannot read " + path};
+    const PrivateCopy copy(path);
+    if (copy.path().empty()) return {"cannot copy " + path + " to a private directory"};
+
+    standin_reset();
+    standin_conf_set_path(copy.path());
+    const std::map<std::string, int32_t> stored = standin_conf_values();
+    if (const int unreadable = setting_lines(copy.path()) - static_cast<int>(stored.size()); unreadable > 0)
+        problems.push_back(std::to_string(unreadable) + " lines are no key=value the store can read (or repeat a key)");
+
+    for (const auto &[key, value] : stored) {
+        const Range *range = range_of(key);
+        if (range == nullptr) {
+            problems.push_back("unknown key " + key + "=" + std::to_string(value));
+        } else if (value < range->lo || value > range->hi || value % range->multiple_of != 0) {
+            std::string expected = std::to_string(range->lo) + ".." + std::to_string(range->hi);
+            if (range->multiple_of != 1) expected += " in steps of " + std::to_string(range->multiple_of);
+            problems.push_back(key + "=" + std::to_string(value) + " is outside " + expected);
+        }
+    }
+
+    // Load as the start-up does, then save as a power-off does: a value the load repairs or loses
+    // comes back changed.
+    bool opened = false;
+    {
+        const QuietStdout quiet;
+        opened = app_conf_file_init() == 0;
+        if (opened) {
+            ui_device_paras_init();
+            ui_paras_save();
+        }
+    }
+    if (!opened) {
+        problems.push_back("the settings store does not open " + path);
+        return problems;
+    }
+    const std::map<std::string, int32_t> saved = standin_conf_values();
+    for (const auto &[key, value] : stored) {
+        // A profile's lens copy follows the lens key, which a lens switch writes alone.
+        if (const auto profile = numbered(key, "ballistic", PROFILES); profile && profile->second == "fov") continue;
+        const auto after = saved.find(key);
+        if (after == saved.end())
+            problems.push_back(key + "=" + std::to_string(value) + " is gone after a load and a save");
+        else if (after->second != value)
+            problems.push_back(key + "=" + std::to_string(value) + " comes back as " + std::to_string(after->second) +
+                               " after a load and a save");
+    }
+    standin_conf_set_path("");
+    return problems;
+}

@@ -1,0 +1,87 @@
+// The settings file check: sound files pass untouched; unknown keys, values outside the range the
+// sight writes, unreadable lines and values a load repairs are each reported.
+#include "settings_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "settings-check-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string &text)
+    {
+        const std::string path = (dir_ / "settings.conf").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    static std::string read(const std::string &path)
+    {
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        return text.str();
+    }
+
+    static std::string joined(const std::vector<std::string> &problems)
+    {
+        std::string all;
+        for (const std::string &problem : problems) all += problem + "\n";
+        return all;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SettingsCheck, ASoundFilePassesAndIsLeftAsItWas)
+{
+    // Negative values where the range holds them, the lens without profile copies, a zoom in tens.
+    const std::string text = "# settings\nimage.zoom=30\nimage.contrast=9\nballistic3.temp=-10\nballistic3.bullet=2500\n"
+                             "ballistic3.bullet_scale=100\nprofile2.mcurve1.display_x=-5\nprofile2.color=7\n"
+                             "module.lens_profile=1\nballistic0.fov=0\nlocal_language=13\n";
+    const std::string path = write(text);
+    EXPECT_EQ(joined(settings_check_file(path)), "");
+    EXPECT_EQ(read(path), text);
+}
+
+TEST_F(SettingsCheck, EachFaultIsReported)
+{
+    const struct {
+        const char *file;
+        const char *problem;
+    } cases[] = {
+        {"brightness=3\n", "unknown key brightness=3"},
+        {"profile3.mcurve4.x=320\n", "unknown key profile3.mcurve4.x=320"},
+        {"ballistic10.v0=300\n", "unknown key ballistic10.v0=300"},
+        {"image.palette=6\n", "image.palette=6 is outside 0..5"},
+        {"image.zoom=35\n", "image.zoom=35 is outside 10..80 in steps of 10"},
+        {"ballistic0.temp=-31\n", "ballistic0.temp=-31 is outside -30..50"},
+        {"profile0.color=2\n", "profile0.color=2 comes back as 7 after a load and a save"},
+        {"profile0.mcurve0.x=600\n", "profile0.mcurve0.x=600 comes back as 320 after a load and a save"},
+        {"ballistic1.bullet=2500\n", "ballistic1.bullet=2500 comes back as 5000 after a load and a save"},
+        {"image.palette=abc\nmic=1\n", "1 lines are no key=value the store can read (or repeat a key)"},
+    };
+    for (const auto &[file, problem] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_NE(joined(settings_check_file(write(file))).find(problem), std::string::npos)
+            << joined(settings_check_file(write(file)));
+    }
+    EXPECT_EQ(settings_check_file((dir_ / "missing.conf").string()),
+              std::vector<std::string>{"cannot read " + (dir_ / "missing.conf").string()});
+}
+
+}  // namespace
