@@ -32,6 +32,7 @@ struct VirtualClock {
     std::condition_variable advanced;    // time moved on
     std::condition_variable woke;        // a sleeper left its sleep, slept again or ended
     std::list<StopSleeper *> stoppable;  // sleepers that a stop flag may end early
+    std::atomic<void (*)()> settle{nullptr};
 };
 
 VirtualClock g_virtual;
@@ -207,6 +208,9 @@ void ui_clock_use_real()
 // threads that should have acted at an earlier moment.
 void ui_clock_advance_us(uint64_t delta_us)
 {
+    // A thread that has not slept since it started is invisible to the waits below; only the test
+    // knows which of its threads to wait for, and it must look before the clock's lock is taken.
+    if (auto settle = g_virtual.settle.load(std::memory_order_acquire); settle != nullptr) settle();
     std::unique_lock lock(g_virtual.lock);
     const uint64_t now = g_virtual.now_us.fetch_add(delta_us, std::memory_order_acq_rel) + delta_us;
     g_virtual.advanced.notify_all();
@@ -218,6 +222,8 @@ void ui_clock_advance_us(uint64_t delta_us)
         return !g_virtual.active.load(std::memory_order_acquire) || g_virtual.running == 0;
     });
 }
+
+void ui_clock_set_settle_hook(void (*settle)()) { g_virtual.settle.store(settle, std::memory_order_release); }
 
 int ui_clock_sleeping_threads()
 {

@@ -27,6 +27,9 @@ void LrfTest::SetUp()
     ui_device_paras_init();
     charge_menu_state = 0;
     smart_ballistics = {};
+    // The system's own sleeps move time too (a forced quit's retries): a worker still in its first
+    // reading, which the clock cannot see yet, must not have them pass it by.
+    ui_clock_set_settle_hook(&LrfTest::settle);
     ASSERT_TRUE(lrf_timer_init());
 }
 
@@ -43,14 +46,18 @@ void LrfTest::TearDown()
     gui_lrf_freeze_img_visible(false);
     lrf_timer_deinit();
     standin_set_clock(nullptr, nullptr);
+    ui_clock_set_settle_hook(nullptr);
 }
 
 void LrfTest::settle()
 {
-    wait_real([] {
+    const bool settled = wait_real([] {
         const int running = lrf_workers_running();
         return running == 0 || ui_clock_sleeping_threads() >= running;
     });
+    // Moving time on past a worker that is still busy would make the outcome depend on machine
+    // speed; say so rather than let a later expectation fail for no visible reason.
+    if (!settled) ADD_FAILURE() << "a rangefinder worker neither slept on the clock nor ended within the wait";
 }
 
 namespace {
@@ -69,13 +76,17 @@ void LrfTest::run_ms(uint32_t ms)
     lv_timer_handler();
 }
 
+// Each look at `done` comes after a settle: a state a worker has just set (its flag goes up before
+// its first reading) is only seen once that worker rests, so what the test does next meets it there.
 bool LrfTest::run_until(const std::function<bool()> &done, uint32_t max_ms)
 {
     for (uint32_t elapsed = 0; elapsed < max_ms; elapsed += 5) {
+        settle();
         if (done()) return true;
         step_ms(5);
         lv_timer_handler();
     }
+    settle();
     return done();
 }
 
@@ -87,10 +98,13 @@ void LrfTest::run_to_tick(uint32_t tick)
 
 bool LrfTest::run_1ms_until(const std::function<bool()> &done)
 {
-    for (int ms = 0; ms < 1000 && !done(); ++ms) {
+    for (int ms = 0; ms < 1000; ++ms) {
+        settle();
+        if (done()) return true;
         step_ms(1);
         lv_timer_handler();
     }
+    settle();
     return done();
 }
 
