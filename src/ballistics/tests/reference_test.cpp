@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,7 +28,7 @@ struct ReferenceRow {
 
 std::vector<ReferenceRow> read_reference()
 {
-    std::ifstream in(std::string(SIGHT_BALLISTICS_REFERENCE_DIR) + "/reference.csv");
+    std::ifstream in(std::filesystem::path(SIGHT_BALLISTICS_REFERENCE_DIR) / "reference.csv");
     EXPECT_TRUE(in.good()) << "missing " << SIGHT_BALLISTICS_REFERENCE_DIR << "/reference.csv";
     std::vector<ReferenceRow> rows;
     std::string line;
