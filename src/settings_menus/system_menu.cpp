@@ -542,8 +542,8 @@ void sys_menu_back_to_last_focus()
         index = index_of(FALLBACK_ID);
     }
     const system_menu_item &item = system_menu_items[index];
-    // The item's own select hook, not the bare focus: its value label still holds the built-in
-    // placeholder at the first opening, and the phone or the quick menu may have changed the value
+    // The item's own select hook, not the bare focus: its value label still holds the screen's
+    // sample text at the first opening, and the phone or the quick menu may have changed the value
     // while the menu was closed.
     item.select();
     menu_item = item.node;
