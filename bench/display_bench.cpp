@@ -1,5 +1,6 @@
 // Display path: refresh and flush costs beside a plain copy of one frame, and the time from a key
 // entering the ring to the flush of its visible change.
+#include "bench_support.h"
 #include "core/display.h"
 #include "core/key_dispatch.h"
 #include "core/menu_node.h"
@@ -97,13 +98,6 @@ void readout_key(int)
 }
 menu_node readout_node = {nullptr, nullptr, nullptr, nullptr, readout_key, nullptr, nullptr, nullptr, nullptr};
 
-int flushes = 0;
-void counting_flush(lv_disp_drv_t *drv, const lv_area_t *area, lv_color_t *pixels)
-{
-    ++flushes;
-    flush_ui_cb(drv, area, pixels);
-}
-
 // From the key entering the ring (as the device library's thread would put it there) through the
 // loop's turns of 5 ms until the changed label has been flushed into the frame.
 void BM_KeyToFlush(benchmark::State &state)
@@ -113,19 +107,16 @@ void BM_KeyToFlush(benchmark::State &state)
     ui_key_dispatch_open();
     menu_node *previous = menu_item;
     menu_item = &readout_node;
-    lv_disp_drv_t *drv = ui_display_driver();
-    drv->flush_cb = counting_flush;
+    FlushCounter counter;
     int turns = 0;
     for (auto _ : state) {
-        flushes = 0;
+        counter.reset();
         menu_deal_with_key(12);
-        while (flushes == 0) {
-            lv_timer_handler();
-            ui_clock_advance_ms(5);
+        while (counter.flushes() == 0) {
+            bench_loop_turn();
             ++turns;
         }
     }
-    drv->flush_cb = flush_ui_cb;
     menu_item = previous;
     ui_key_dispatch_close();
     state.counters["loop_turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);

@@ -1,6 +1,7 @@
 // The thermal picture: the simulator's rendering of one frame as the camera shows it (1.0x,
 // 8.0x, and 1.0x with the inset), and a zoom key from the key ring to the flushed frame with the
 // reticle redrawn by the refresh tick; each to set beside BM_FrameMemcpy of the same run.
+#include "bench_support.h"
 #include "core/display.h"
 #include "core/key_dispatch.h"
 #include "core/menu_node.h"
@@ -37,13 +38,6 @@ void BM_SimPictureFrame(benchmark::State &state)
 }
 BENCHMARK(BM_SimPictureFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-int flushes = 0;
-void counting_flush(lv_disp_drv_t *drv, const lv_area_t *area, lv_color_t *pixels)
-{
-    ++flushes;
-    flush_ui_cb(drv, area, pixels);
-}
-
 void settle()
 {
     ui_test_run_ms(300);
@@ -63,18 +57,16 @@ void BM_ZoomKeyToFlushedFrame(benchmark::State &state)
     settle();
     ui_key_dispatch_timer_create();
     ui_key_dispatch_open();
-    lv_disp_drv_t *drv = ui_display_driver();
-    drv->flush_cb = counting_flush;
+    FlushCounter counter;
     int key = UI_KEY_NEXT;
     for (auto _ : state) {
-        flushes = 0;
+        counter.reset();
         menu_deal_with_key(key);
         // Until the key's change and the refresh tick's reticle drawing are both on screen.
         bool drawn = false;
-        while (!drawn || flushes == 0) {
-            lv_timer_handler();
-            ui_clock_advance_ms(5);
-            drawn = drawn || (flushes > 0 && start_menu_overlay_refresh_pending_reasons.load() == 0);
+        while (!drawn || counter.flushes() == 0) {
+            bench_loop_turn();
+            drawn = drawn || (counter.flushes() > 0 && start_menu_overlay_refresh_pending_reasons.load() == 0);
         }
         ui_test_refresh_now();
         state.PauseTiming();
@@ -83,7 +75,6 @@ void BM_ZoomKeyToFlushedFrame(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    drv->flush_cb = flush_ui_cb;
     ui_key_dispatch_close();
     start_menu_refresh_timer_delete();
     settle();

@@ -1,6 +1,7 @@
 // Rangefinder: the time from a continuous reading to its label flushed into the frame, in virtual
 // time over the loop's turns of 5 ms, with the measurement worker and the refresh timer as the
 // product runs them.
+#include "bench_support.h"
 #include "core/display.h"
 #include "core/ui_clock.h"
 #include "device/settings_store.h"
@@ -21,13 +22,6 @@
 
 namespace {
 
-int flushes = 0;
-void counting_flush(lv_disp_drv_t *drv, const lv_area_t *area, lv_color_t *pixels)
-{
-    ++flushes;
-    flush_ui_cb(drv, area, pixels);
-}
-
 // Virtual time moves only once the worker sleeps on the clock again (or has ended).
 void settle()
 {
@@ -41,8 +35,7 @@ void settle()
 void loop_turn()
 {
     settle();
-    lv_timer_handler();
-    ui_clock_advance_ms(5);
+    bench_loop_turn();
     settle();
 }
 
@@ -61,8 +54,7 @@ void BM_LrfReadingToFlush(benchmark::State &state)
     ui_device_paras_init();
     UI_REG->lrf_mode = 1;
     lrf_timer_init();
-    lv_disp_drv_t *drv = ui_display_driver();
-    drv->flush_cb = counting_flush;
+    FlushCounter counter;
 
     double label_sum_ms = 0.0;
     double flush_sum_ms = 0.0;
@@ -76,10 +68,10 @@ void BM_LrfReadingToFlush(benchmark::State &state)
         switch_lrf_state();
         while (standin_lrf_reads() == reads) loop_turn();
         const uint64_t read_ms = ui_clock_now_ms();
-        flushes = 0;  // nothing else on the screen changes meanwhile
+        counter.reset();  // nothing else on the screen changes meanwhile
         while (std::strcmp(lv_label_get_text(guider_ui.lrf_dist_label), "128.0m") != 0) loop_turn();
         const uint64_t label_ms = ui_clock_now_ms() - read_ms;
-        while (flushes == 0) loop_turn();
+        while (counter.flushes() == 0) loop_turn();
         const uint64_t flush_ms = ui_clock_now_ms() - read_ms;
         label_sum_ms += static_cast<double>(label_ms);
         flush_sum_ms += static_cast<double>(flush_ms);
@@ -89,7 +81,6 @@ void BM_LrfReadingToFlush(benchmark::State &state)
         while (whether_at_lrf_menu()) loop_turn();
     }
 
-    drv->flush_cb = flush_ui_cb;
     lrf_timer_deinit();
     standin_set_clock(nullptr, nullptr);
     lv_scr_load(previous);

@@ -2,15 +2,13 @@
 // (run beside BM_FrameMemcpy for scale), an aim-point step at 8x from its key to the flushed frame
 // likewise, and closing the menu beside one build of the impact table of the same profile (closing
 // may cost that build plus 2 ms).
+#include "bench_support.h"
 #include "aiming/zeroing_axis.h"
 #include "aiming/zeroing_menu.h"
 #include "ballistics/ballistic_adapter.h"
-#include "core/display.h"
-#include "core/key_dispatch.h"
 #include "core/lang.h"
 #include "core/menu_node.h"
 #include "core/startup.h"
-#include "core/ui_clock.h"
 #include "core/ui_keys.h"
 #include "device/settings_store.h"
 #include "device/ui_prop.h"
@@ -26,23 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-int flushes = 0;
-void counting_flush(lv_disp_drv_t *drv, const lv_area_t *area, lv_color_t *pixels)
-{
-    ++flushes;
-    flush_ui_cb(drv, area, pixels);
-}
-
-// Runs the loop's 5 ms turns until every animation has ended and the frame is up to date.
-void settle()
-{
-    for (int turn = 0; turn < 80 && lv_anim_count_running() > 0; ++turn) {
-        lv_timer_handler();
-        ui_clock_advance_ms(5);
-    }
-    ui_test_refresh_now();
-}
 
 // A fresh screen with the stored settings at their defaults; the solver's log and the device
 // trace lines go nowhere.
@@ -71,7 +52,7 @@ void open_zeroing_menu()
     main_menu_select = 8;
     goto_system_menu();
     if (goto_zeroing_menu_checked()) menu_item = &zeroing_configure_menu;
-    settle();
+    bench_settle_animations();
 }
 
 void BM_ZeroingRowChangeKeyToFlush(benchmark::State &state)
@@ -79,32 +60,11 @@ void BM_ZeroingRowChangeKeyToFlush(benchmark::State &state)
     FILE *null_log = quiet_setup();
     open_zeroing_menu();
 
-    ui_key_dispatch_timer_create();
-    ui_key_dispatch_open();
-    lv_disp_drv_t *drv = ui_display_driver();
-    drv->flush_cb = counting_flush;
-    int turns = 0;
-    int key = UI_KEY_NEXT;
-    for (auto _ : state) {
-        flushes = 0;
-        menu_deal_with_key(key);
-        while (flushes == 0) {
-            lv_timer_handler();
-            ui_clock_advance_ms(5);
-            ++turns;
-        }
-        state.PauseTiming();
-        key = key == UI_KEY_NEXT ? UI_KEY_PREV : UI_KEY_NEXT;
-        settle();
-        state.ResumeTiming();
-    }
-    drv->flush_cb = flush_ui_cb;
-    ui_key_dispatch_close();
+    bench_alternating_key_to_flush(state);
     quit_zeroing_menu_checked();
     quit_system_menu();
-    settle();
+    bench_settle_animations();
     quiet_teardown(null_log);
-    state.counters["loop_turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ZeroingRowChangeKeyToFlush)->Unit(benchmark::kMicrosecond);
 
@@ -147,33 +107,12 @@ void BM_AimPointStepAt8xKeyToFlush(benchmark::State &state)
     menu_item = &zeroing_axis_menu;
     menu_item->state_flow(UI_KEY_ENTER);
     menu_item->state_flow(UI_KEY_ENTER);
-    settle();
+    bench_settle_animations();
 
-    ui_key_dispatch_timer_create();
-    ui_key_dispatch_open();
-    lv_disp_drv_t *drv = ui_display_driver();
-    drv->flush_cb = counting_flush;
-    int turns = 0;
-    int key = UI_KEY_NEXT;
-    for (auto _ : state) {
-        flushes = 0;
-        menu_deal_with_key(key);
-        while (flushes == 0) {
-            lv_timer_handler();
-            ui_clock_advance_ms(5);
-            ++turns;
-        }
-        state.PauseTiming();
-        key = key == UI_KEY_NEXT ? UI_KEY_PREV : UI_KEY_NEXT;
-        settle();
-        state.ResumeTiming();
-    }
-    drv->flush_cb = flush_ui_cb;
-    ui_key_dispatch_close();
+    bench_alternating_key_to_flush(state);
     ui_exit_to_start_menu();
-    settle();
+    bench_settle_animations();
     quiet_teardown(null_log);
-    state.counters["loop_turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AimPointStepAt8xKeyToFlush)->Unit(benchmark::kMicrosecond);
 
@@ -189,11 +128,11 @@ void BM_ZeroingMenuClose(benchmark::State &state)
         benchmark::DoNotOptimize(closed);
         state.PauseTiming();
         menu_item = &zeroing_menu;
-        settle();
+        bench_settle_animations();
         state.ResumeTiming();
     }
     quit_system_menu();
-    settle();
+    bench_settle_animations();
     quiet_teardown(null_log);
 }
 BENCHMARK(BM_ZeroingMenuClose)->Unit(benchmark::kMillisecond);
