@@ -46,7 +46,11 @@ bool upgrade_archive_publish(upgrade_stage *stage);
  *  ends zeroed with both descriptors -1. A NULL or unowned record: nothing. */
 void upgrade_archive_stage_discard(upgrade_stage *stage);
 
-/** Removes everything below the directory `dir_fd`, best effort; true when all of it went. */
+/** Removes everything below the directory `dir_fd` (any descriptor of it, O_PATH included), best
+ *  effort; true when all of it went. Each directory, `dir_fd`'s own first, gets its owner's read,
+ *  write and search bits before it is read, so that a process that does not ignore modes removes
+ *  0555, 0300 and 000 directories too; it is opened only after it proves to be the directory its
+ *  status showed, and no link is followed. */
 bool upgrade_archive_tree_remove_fd(int dir_fd);
 
 /** Validates the tree below `dir_fd` (at nesting `depth`, 0 for "payload") into `totals`: only

@@ -54,6 +54,36 @@ void close_fd(int *fd)
     *fd = -1;
 }
 
+// Gives the directory behind `fd` (any descriptor of it, O_PATH included) its owner's read, write
+// and search bits where one is missing: a process without the privilege to ignore modes cannot
+// list a 0300 or 000 directory, nor remove entries from a 0555 one, and the archive may set any
+// mode. Only trees on their way out come here. Best effort: the open that follows is the check.
+void grant_owner_access(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & S_IRWXU) == S_IRWXU) return;
+    const mode_t mode = (st.st_mode & 07777) | S_IRWXU;
+    if (fchmod(fd, mode) == 0 || errno != EBADF) return;
+    // An O_PATH handle cannot change a mode itself; its entry under /proc leads to the very
+    // directory it pins, so no name is looked up again.
+    char handle[32];
+    snprintf(handle, sizeof handle, "/proc/self/fd/%d", fd);
+    chmod(handle, mode);
+}
+
+// Opens the directory `name` below `dir_fd` for reading once it proves to be the directory `seen`
+// describes, with its owner's rights granted first. The handle that pins it (O_PATH) needs no
+// right on the directory itself; the directory is then opened relative to that handle. No link
+// is followed. -1 when it is not that directory or cannot be opened.
+int open_to_empty(int dir_fd, const char *name, const struct stat &seen)
+{
+    upgrade_fd handle(openat(dir_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!handle.ok() || fstat(handle.get(), &st) != 0 || !is_identity(st, seen.st_dev, seen.st_ino)) return -1;
+    grant_owner_access(handle.get());
+    return openat(handle.get(), ".", DIR_OPEN_FLAGS);
+}
+
 void report_left_in_place(const upgrade_stage *stage)
 {
     fprintf(stderr, "failed to remove pinned upgrade staging tree: %s\n", stage->path);
@@ -89,7 +119,7 @@ bool remove_payload(upgrade_stage *stage)
     struct stat st {};
     if (fstatat(stage->stage_fd, "payload", &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return false;
-    upgrade_fd payload(openat(stage->stage_fd, "payload", DIR_OPEN_FLAGS));
+    upgrade_fd payload(open_to_empty(stage->stage_fd, "payload", st));
     if (!payload.ok()) {
         ok = false;
     } else {
@@ -106,6 +136,7 @@ bool remove_payload(upgrade_stage *stage)
 
 bool upgrade_archive_tree_remove_fd(int dir_fd)
 {
+    grant_owner_access(dir_fd);
     upgrade_fd self(openat(dir_fd, ".", DIR_OPEN_FLAGS));
     if (!self.ok()) return false;
     DIR *dir = fdopendir(self.get());
@@ -127,7 +158,7 @@ bool upgrade_archive_tree_remove_fd(int dir_fd)
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            upgrade_fd sub(openat(dir_fd, name, DIR_OPEN_FLAGS));
+            upgrade_fd sub(open_to_empty(dir_fd, name, st));
             if (!sub.ok() || !upgrade_archive_tree_remove_fd(sub.get())) ok = false;
             sub.reset();
             if (unlinkat(dir_fd, name, AT_REMOVEDIR) != 0) ok = false;
@@ -149,6 +180,7 @@ void upgrade_archive_stage_discard(upgrade_stage *stage)
         reset_record(stage);
         return;
     }
+    grant_owner_access(stage->stage_fd);
     const bool ok = remove_payload(stage);
     upgrade_archive_step("payload-removed");
 
@@ -255,7 +287,7 @@ void upgrade_archive_remove_leftovers()
         const std::string path = std::string(parent_path) + "/" + name;
         if (path.size() >= sizeof leftover.path) continue;
         std::memcpy(leftover.path, path.c_str(), path.size() + 1);
-        leftover.stage_fd = openat(parent.get(), name.c_str(), DIR_OPEN_FLAGS);
+        leftover.stage_fd = open_to_empty(parent.get(), name.c_str(), st);
         if (leftover.stage_fd < 0) continue;
         leftover.stage_dev = st.st_dev;
         leftover.stage_ino = st.st_ino;

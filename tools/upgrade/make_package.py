@@ -77,6 +77,20 @@ def _many_raw(count):
     return b"".join(blocks) + bytes(1024)
 
 
+def _restricted(modes, repeated):
+    # Directories nested one in another at `modes`, each holding a file. `repeated` stores the
+    # first file twice: the extracted tree is then a copy short of the measured size, so the
+    # package is refused only after extraction.
+    members, path = [_file("top.bin", b"top")], ""
+    for name, mode in modes:
+        path += name + "/"
+        members.append(_dir(path, mode))
+        members.append(_file(path + "in.bin", b"in"))
+    if repeated:
+        members.append(members[0])
+    return members
+
+
 def _sample():
     manifest = b"name=KWX7 sample firmware\nversion=9.9.9\n"
     image = bytes((index * 7) & 0xFF for index in range(64 * 1024))
@@ -123,6 +137,11 @@ KINDS = {
     "depth_32_dot": lambda: _nested(32, "./"),
     "depth_33": lambda: _nested(33),
     "depth_1900": lambda: _nested(1900),
+    "modes_0555": lambda: _restricted([("ro", 0o555), ("in", 0o555)], False),
+    "modes_0555_repeated": lambda: _restricted([("ro", 0o555)], True),
+    "modes_000_repeated": lambda: _restricted([("none", 0o000)], True),
+    "modes_0300_repeated": lambda: _restricted([("wx", 0o300)], True),
+    "modes_nested_repeated": lambda: _restricted([("ro", 0o555), ("none", 0o000), ("wx", 0o300)], True),
     "setid": lambda: [_file("suid.bin", b"s", 0o4755), _file("sgid.bin", b"g", 0o2755), _dir("sgid_dir/", 0o2775),
                       _file("sgid_dir/in.bin", b"i")],
 }
