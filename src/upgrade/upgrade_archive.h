@@ -61,6 +61,17 @@ bool upgrade_archive_tree_validate_fd(int dir_fd, int depth, upgrade_tree_totals
 /** Flushes every file and directory below `dir_fd`, then the directory itself. */
 bool upgrade_archive_tree_sync_fd(int dir_fd);
 
+/** One entry met by upgrade_archive_tree_list_fd: its path below the listed directory (a
+ *  directory's ends in '/'; valid during the call only), and a file's size in bytes. */
+using upgrade_tree_visitor = void (*)(const char *path, bool is_directory, uint64_t size_bytes, void *context);
+
+/** Lists the tree below `dir_fd` depth-first in directory order, each directory before its
+ *  contents, walking it as the validation does (every directory opened relative to its parent's
+ *  descriptor, no link followed), so any name length and depth a staged tree holds is listed.
+ *  False on an open, status or read error or an entry that is neither a regular file nor a
+ *  directory; the entries met before it have been visited. */
+bool upgrade_archive_tree_list_fd(int dir_fd, upgrade_tree_visitor visit, void *context);
+
 /** Removes this process's own leftovers under "/mtp" from an interrupted earlier attempt: unnamed
  *  staging directories ".kwx7-stage-*" (through the pinned removal) and snapshot files
  *  ".kwx7-archive-*". Upgrade worker thread, before it searches for packages. */

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -79,6 +80,49 @@ public:
 private:
     DIR *dir_ = nullptr;
 };
+
+// Reads the directory `dir_fd` and hands each entry, with its status taken relative to `dir_fd`
+// without following links, to `visit`. False at once when the directory cannot be opened, a
+// status fails or `visit` refuses; after the last entry, false on a read or close error.
+template <typename Visit>
+bool for_each_entry(int dir_fd, Visit &&visit)
+{
+    dir_stream dir(dir_fd);
+    if (!dir.ok()) return false;
+    bool read_failed = false;
+    while (const char *name = dir.next(&read_failed)) {
+        struct stat st {};
+        if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !visit(name, st)) return false;
+    }
+    return !read_failed && dir.close_checked();
+}
+
+// A subdirectory met by a walk, opened only relative to its parent and never through a link.
+int open_subdirectory(int dir_fd, const char *name)
+{
+    return openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The listing below `dir_fd`; `path` holds the prefix of its entries and is as it was afterwards.
+bool list_below(int dir_fd, std::string *path, upgrade_tree_visitor visit, void *context)
+{
+    return for_each_entry(dir_fd, [&](const char *name, const struct stat &st) {
+        const size_t prefix = path->size();
+        path->append(name);
+        bool listed = false;
+        if (S_ISREG(st.st_mode)) {
+            visit(path->c_str(), false, static_cast<uint64_t>(st.st_size), context);
+            listed = true;
+        } else if (S_ISDIR(st.st_mode)) {
+            path->push_back('/');
+            visit(path->c_str(), true, 0, context);
+            upgrade_fd sub(open_subdirectory(dir_fd, name));
+            listed = sub.ok() && list_below(sub.get(), path, visit, context);
+        }
+        path->resize(prefix);
+        return listed;
+    });
+}
 
 bool name_has_unsafe_byte(const char *name, size_t length)
 {
@@ -435,50 +479,40 @@ bool upgrade_archive_tree_validate_fd(int dir_fd, int depth, upgrade_tree_totals
     if (depth > UPGRADE_MAX_DEPTH) return false;
     struct stat self {};
     if (fstat(dir_fd, &self) != 0 || !S_ISDIR(self.st_mode) || !clear_set_id_bits(dir_fd, self)) return false;
-    dir_stream dir(dir_fd);
-    if (!dir.ok()) return false;
-    bool read_failed = false;
-    while (const char *name = dir.next(&read_failed)) {
+    return for_each_entry(dir_fd, [&](const char *name, const struct stat &st) {
         if (name_has_unsafe_byte(name, std::strlen(name))) return false;
-        struct stat st {};
-        if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
         if (++totals->entries > UPGRADE_MAX_ENTRIES) return false;
         if (S_ISREG(st.st_mode)) {
             if (st.st_nlink != 1 || st.st_size < 0) return false;
             const auto size = static_cast<uint64_t>(st.st_size);
             if (size > UPGRADE_EXTRACTED_MAX_BYTES - totals->total_bytes) return false;
             totals->total_bytes += size;
-            if (!clear_file_set_id_bits(dir_fd, name, st)) return false;
-        } else if (S_ISDIR(st.st_mode)) {
-            upgrade_fd sub(openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.ok() || !upgrade_archive_tree_validate_fd(sub.get(), depth + 1, totals)) return false;
-        } else {
-            return false;
+            return clear_file_set_id_bits(dir_fd, name, st);
         }
-    }
-    return !read_failed && dir.close_checked();
+        if (!S_ISDIR(st.st_mode)) return false;
+        upgrade_fd sub(open_subdirectory(dir_fd, name));
+        return sub.ok() && upgrade_archive_tree_validate_fd(sub.get(), depth + 1, totals);
+    });
 }
 
 bool upgrade_archive_tree_sync_fd(int dir_fd)
 {
-    dir_stream dir(dir_fd);
-    if (!dir.ok()) return false;
-    bool read_failed = false;
-    while (const char *name = dir.next(&read_failed)) {
-        struct stat st {};
-        if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    const bool walked = for_each_entry(dir_fd, [&](const char *name, const struct stat &st) {
         if (S_ISREG(st.st_mode)) {
             upgrade_fd file(openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-            if (!file.ok() || fsync(file.get()) != 0) return false;
-        } else if (S_ISDIR(st.st_mode)) {
-            upgrade_fd sub(openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.ok() || !upgrade_archive_tree_sync_fd(sub.get())) return false;
-        } else {
-            return false;
+            return file.ok() && fsync(file.get()) == 0;
         }
-    }
-    if (read_failed || !dir.close_checked()) return false;
-    return fsync(dir_fd) == 0;
+        if (!S_ISDIR(st.st_mode)) return false;
+        upgrade_fd sub(open_subdirectory(dir_fd, name));
+        return sub.ok() && upgrade_archive_tree_sync_fd(sub.get());
+    });
+    return walked && fsync(dir_fd) == 0;
+}
+
+bool upgrade_archive_tree_list_fd(int dir_fd, upgrade_tree_visitor visit, void *context)
+{
+    std::string path;
+    return list_below(dir_fd, &path, visit, context);
 }
 
 namespace {

@@ -1,14 +1,19 @@
 // upgrade-package: stages a package as the sight does and lists what it would publish, or
 // installs it into a device root.
-//   upgrade-package check PACKAGE          exit 0 accepted, 1 refused
+//   upgrade-package check PACKAGE          exit 0 accepted (the tree listed), 1 refused
 //   upgrade-package install ROOT PACKAGE   ROOT/mtp/socupdate is replaced; exit 0 installed, 1 not
 #include "device/device_root.h"
 #include "upgrade/upgrade_archive.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +25,51 @@ int usage()
     fprintf(stderr, "usage: upgrade-package check PACKAGE\n       upgrade-package install ROOT PACKAGE\n");
     return 2;
 }
+
+// A private device root under the temporary directory, removed with everything in it when it goes.
+// Both go through descriptors as the sight's own removal does: a staged tree may hold names far
+// longer than a path may be.
+class private_root {
+public:
+    private_root()
+    {
+        std::error_code ec;
+        const fs::path tmp = fs::temp_directory_path(ec);
+        if (ec) {
+            fprintf(stderr, "upgrade-package: no temporary directory: %s\n", ec.message().c_str());
+            return;
+        }
+        std::string pattern = (tmp / "upgrade-package-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            fprintf(stderr, "upgrade-package: %s: %s\n", pattern.c_str(), strerror(errno));
+            return;
+        }
+        path_ = pattern;
+        if (mkdir((path_ + "/mtp").c_str(), 0700) != 0) {
+            fprintf(stderr, "upgrade-package: %s/mtp: %s\n", path_.c_str(), strerror(errno));
+            return;
+        }
+        ready_ = true;
+    }
+    ~private_root()
+    {
+        if (path_.empty()) return;
+        const int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const bool emptied = fd >= 0 && upgrade_archive_tree_remove_fd(fd);
+        if (fd >= 0) close(fd);
+        if (!emptied || rmdir(path_.c_str()) != 0)
+            fprintf(stderr, "upgrade-package: could not remove %s\n", path_.c_str());
+    }
+    private_root(const private_root &) = delete;
+    private_root &operator=(const private_root &) = delete;
+
+    bool ready() const { return ready_; }
+    const char *path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+    bool ready_ = false;
+};
 
 // Stages `package` under the current device root; prints the refusal on standard error.
 bool stage(const char *package, upgrade_stage *record)
@@ -35,36 +85,39 @@ bool stage(const char *package, upgrade_stage *record)
     return staged;
 }
 
+struct listing_totals {
+    uintmax_t files;
+    uintmax_t bytes;
+};
+
+void print_entry(const char *path, bool is_directory, uint64_t size_bytes, void *context)
+{
+    printf("%s\n", path);
+    if (is_directory) return;
+    auto *totals = static_cast<listing_totals *>(context);
+    ++totals->files;
+    totals->bytes += size_bytes;
+}
+
 int check(const char *package)
 {
-    std::string pattern = (fs::temp_directory_path() / "upgrade-package-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        perror("upgrade-package: temporary directory");
-        return 1;
-    }
-    const fs::path root = pattern;
-    std::error_code ec;
-    fs::create_directories(root / "mtp", ec);
-    device_root_set(root.c_str());
+    const private_root root;
+    if (!root.ready()) return 1;
+    device_root_set(root.path());
     upgrade_stage record;
-    const bool staged = stage(package, &record);
-    if (staged) {
-        const fs::path payload = fs::path(record.path) / "payload";
-        uintmax_t files = 0, bytes = 0;
-        for (const auto &entry : fs::recursive_directory_iterator(payload)) {
-            const std::string path = entry.path().string();
-            printf("%s%s\n", path.c_str() + payload.string().size() + 1, entry.is_directory() ? "/" : "");
-            if (entry.is_regular_file()) {
-                ++files;
-                bytes += entry.file_size();
-            }
+    bool accepted = stage(package, &record);
+    if (accepted) {
+        listing_totals totals{};
+        if (upgrade_archive_tree_list_fd(record.payload_fd, print_entry, &totals)) {
+            printf("accepted: %ju files, %ju bytes\n", totals.files, totals.bytes);
+        } else {
+            fprintf(stderr, "upgrade-package: the staged tree could not be listed\n");
+            accepted = false;
         }
-        printf("accepted: %ju files, %ju bytes\n", files, bytes);
         upgrade_archive_stage_discard(&record);
     }
     device_root_set(nullptr);
-    fs::remove_all(root, ec);
-    return staged ? 0 : 1;
+    return accepted ? 0 : 1;
 }
 
 int install(const char *root, const char *package)
@@ -86,7 +139,12 @@ int install(const char *root, const char *package)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "check") return check(argv[2]);
-    if (argc == 4 && std::string(argv[1]) == "install") return install(argv[2], argv[3]);
-    return usage();
+    try {
+        if (argc == 3 && std::string(argv[1]) == "check") return check(argv[2]);
+        if (argc == 4 && std::string(argv[1]) == "install") return install(argv[2], argv[3]);
+        return usage();
+    } catch (const std::exception &error) {
+        fprintf(stderr, "upgrade-package: %s\n", error.what());
+        return 1;
+    }
 }
