@@ -258,6 +258,31 @@ TEST(upgrade_list_line, NameRules)
     }
 }
 
+TEST_F(upgrade_stage_test, NameBytesAtTheControlAndDeleteEdgesInTheListingAndTheStagedTree)
+{
+    const struct {
+        unsigned char byte;
+        bool accepted;
+    } cases[] = {
+        {0x01, false}, {0x1f, false}, {0x7f, false}, {0x20, true}, {0x7e, true}, {0x80, true},
+    };
+    for (const auto &c : cases) {
+        const std::string name = std::string("a") + static_cast<char>(c.byte) + "b.bin";
+        SCOPED_TRACE(testing::PrintToString(name));
+
+        upgrade_list_ctx listing{};
+        ASSERT_TRUE(upgrade_archive_list_consume(name.data(), name.size(), &listing));
+        EXPECT_EQ(upgrade_archive_list_accept_line(&listing), c.accepted) << "the listing check";
+
+        const fs::path tree = base / ("tree-" + std::to_string(c.byte));
+        write_file(tree / name, "x");
+        upgrade_fd dir(open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(dir.ok());
+        upgrade_tree_totals totals{};
+        EXPECT_EQ(upgrade_archive_tree_validate_fd(dir.get(), 0, &totals), c.accepted) << "the staged-tree walk";
+    }
+}
+
 TEST(upgrade_list_line, DepthCountsOnlyDirectoryLevelsThatNameSomething)
 {
     auto nested = [](int levels, const std::string &prefix, const std::string &leaf) {
