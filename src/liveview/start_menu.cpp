@@ -56,7 +56,7 @@ constexpr size_t FACTORY_KEY_RUN_LENGTH = sizeof FACTORY_KEY_RUN / sizeof FACTOR
 constexpr uint32_t FACTORY_KEY_GAP_MS = 1500;
 
 struct FactoryKeyRun {
-    size_t matched = 0;         // keys of the run seen in order so far
+    size_t matched = 0;          // keys of the run seen in order so far
     uint32_t last_key_tick = 0;  // toolkit tick of the last key while locked, the lock key included
 };
 
