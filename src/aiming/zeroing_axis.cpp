@@ -15,6 +15,7 @@
 #include "device/ui_prop.h"
 #include "device/value_props.h"
 #include "liveview/aiming_reticle.h"
+#include "liveview/pip.h"
 #include "liveview/smart_ballistics.h"
 #include "liveview/status_bar.h"
 #include "screen/gui_guider.h"
@@ -363,7 +364,9 @@ void quit_axis_menu()
     printf("x str is %s &&&%d\n,y str is %s %%%d \n", "x", x, "y", y);
     target_point.x = x;
     target_point.y = y;
-    if (UI_REG->module_pip == 0) command_zoom_about(UI_REG->image_zoom, x, y);  // not checked: the keys are written
+    // The menu drives the main zoom whenever the inset is not running, configured or not (the menu
+    // holds a configured inset suspended): the picture follows the new point as the reticle does.
+    if (pip_runtime_enabled == 0) command_zoom_about(UI_REG->image_zoom, x, y);  // not checked: the keys are written
     if (guider_ui.zeroing_axis_cont != nullptr) reticle_pz3_set_parent_visible(guider_ui.zeroing_axis_cont, false);
     zeroing_reticle_live_refresh();
 }

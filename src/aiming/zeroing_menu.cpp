@@ -439,9 +439,15 @@ void preview_position(int *out_x, int *out_y)
         *out_y = oy;
         return;
     }
+    // About the centre the picture really has: near the sensor's edges the zoom window is held
+    // on the sensor, so the picture is not centred on the aim point (the aim-point page and the
+    // live view draw about the same centre).
+    int cx = 0;
+    int cy = 0;
+    start_menu_main_zoom_view_center_sensor(zoom, &cx, &cy);
     int tx = 0;
     int ty = 0;
-    overlay_of(target_point.x, target_point.y, &tx, &ty);
+    overlay_of(cx, cy, &tx, &ty);
     const auto rnd = [](long long numerator) { return int(numerator >= 0 ? (numerator + 5) / 10 : -((-numerator + 5) / 10)); };
     *out_x = clamp_int(rnd(static_cast<long long>(ox - tx) * zoom) + 672, 0, 1343);
     *out_y = clamp_int(rnd(static_cast<long long>(oy - ty) * zoom) + 540, 0, 1079);

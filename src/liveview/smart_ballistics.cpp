@@ -339,9 +339,11 @@ void row_draw(int row, int x0, int y, int half_len, uint32_t color_hex)
     const lv_area_t now = area_of(std::min(x0 - half_len, x0 - wind_px - 1), std::min(y - 1, label_y),
                                   std::max(label_x + ROW_LABEL_W, x0 + wind_px + 2), std::max(y + 2, label_y + ROW_LABEL_H));
     group_invalidate(row_areas[row], &now);
+    // The toolkit leaves out a horizontal line's last pixel: the end point lies one past the row's
+    // last column so that both ends are painted.
     if (live(m.row_lines[row]) != nullptr)
-        line_place(m.row_lines[row], m.row_points[row], std::max(x0 - half_len, 0), y, std::min(x0 + half_len, OSD_W - 1),
-                   y, color_hex);
+        line_place(m.row_lines[row], m.row_points[row], std::max(x0 - half_len, 0), y,
+                   std::min(x0 + half_len, OSD_W - 1) + 1, y, color_hex);
     if (live(m.row_labels[row]) != nullptr) {
         lv_obj_t *label = m.row_labels[row];
         lv_obj_set_pos(label, label_x, label_y);

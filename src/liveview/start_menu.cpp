@@ -21,6 +21,7 @@
 #include "device/ui_prop.h"
 #include "rangefinder/lrf_dist_menu.h"
 #include "screen/gui_guider.h"
+#include "settings_menus/factory_menu.h"
 #include "settings_menus/system_menu.h"
 #include "upgrade/upgrade_worker.h"
 
@@ -47,6 +48,18 @@ struct KeyLockIcon {
     lv_obj_t *key_lock_hole = nullptr;
 };
 
+// The service way into the factory menu: the lock key, a fixed run of keys while locked (each
+// still only shows the padlock), then the unlocking lock key. Every key of the run and the unlock
+// come within FACTORY_KEY_GAP_MS of the key before; the lock key starts the clock.
+constexpr int FACTORY_KEY_RUN[] = {UI_KEY_LRF, UI_KEY_SHUTTER, UI_KEY_PREV, UI_KEY_NEXT, UI_KEY_NEXT, UI_KEY_BACK};
+constexpr size_t FACTORY_KEY_RUN_LENGTH = sizeof FACTORY_KEY_RUN / sizeof FACTORY_KEY_RUN[0];
+constexpr uint32_t FACTORY_KEY_GAP_MS = 1500;
+
+struct FactoryKeyRun {
+    size_t matched = 0;          // keys of the run seen in order so far
+    uint32_t last_key_tick = 0;  // toolkit tick of the last key while locked, the lock key included
+};
+
 struct RefreshTick {
     lv_timer_t *start_menu_refresh_timer_id = nullptr;
     int refresh_count = 0;                    // hot-spot divider
@@ -59,6 +72,7 @@ struct RefreshTick {
 };
 
 KeyLockIcon g_lock;
+FactoryKeyRun g_factory_run;
 RefreshTick g_tick;
 
 // ---- padlock ----
@@ -156,6 +170,46 @@ void power_off_query_open_checked()
 
 bool shutdown_countdown_too_close() { return static_cast<unsigned>(countdown) <= COUNTDOWN_REFUSE_AT_S; }
 
+// ---- the factory key run ----
+
+// Whether this key came within the run's time of the key before, and it now is the key before.
+bool factory_run_key_in_time()
+{
+    const bool in_time = lv_tick_elaps(g_factory_run.last_key_tick) <= FACTORY_KEY_GAP_MS;
+    g_factory_run.last_key_tick = lv_tick_get();
+    return in_time;
+}
+
+void factory_run_start()
+{
+    g_factory_run.matched = 0;
+    g_factory_run.last_key_tick = lv_tick_get();
+}
+
+// A key while locked: a late or wrong key starts the match again (a wrong key that is the run's
+// first key counts as its start). That first key appears in the run only once, so this restart
+// never misses a run that begins inside a broken one.
+void factory_run_step(int key)
+{
+    if (!factory_run_key_in_time()) {
+        g_factory_run.matched = 0;
+        return;
+    }
+    if (g_factory_run.matched < FACTORY_KEY_RUN_LENGTH && key == FACTORY_KEY_RUN[g_factory_run.matched])
+        ++g_factory_run.matched;
+    else
+        g_factory_run.matched = key == FACTORY_KEY_RUN[0] ? 1 : 0;
+}
+
+// The unlocking key: whether it ends a whole run in time. The match is used up either way.
+bool factory_run_complete()
+{
+    const bool whole = g_factory_run.matched == FACTORY_KEY_RUN_LENGTH;
+    const bool in_time = factory_run_key_in_time();
+    g_factory_run.matched = 0;
+    return whole && in_time;
+}
+
 // ---- the tick ----
 
 void hotspot_cursor_step()
@@ -250,11 +304,17 @@ void start_menu_state_flow(int key)
 {
     printf("user func *********%s.\n", "start_menu_state_flow");
     if (key == UI_KEY_LOCK) {
+        const bool unlocking = key_freeze_state == 1;
+        const bool factory = unlocking && factory_run_complete();
+        if (!unlocking) factory_run_start();
         key_freeze_state = static_cast<uint8_t>(1 - key_freeze_state);
         start_menu_key_lock_icon_set_visible(key_freeze_state == 1);
+        // Opened from the unlocked live view, as any menu is: the lock itself never lets one open.
+        if (factory) goto_factory_menu();
         return;
     }
     if (key_freeze_state == 1) {
+        factory_run_step(key);
         start_menu_key_lock_icon_set_visible(true);
         return;
     }

@@ -50,7 +50,9 @@ void start_menu_overlay_refresh_draw_hook_set(void (*draw)());
 // ---- keys ----
 
 /** The live view's key handler: the lock key toggles the key lock; while locked every other key
- *  only shows the padlock again; otherwise each key starts its action. */
+ *  only shows the padlock again; otherwise each key starts its action. The service way into the
+ *  factory menu: LOCK, then LRF SHUTTER PREV NEXT NEXT BACK while locked, then LOCK, each key
+ *  within 1.5 s of the one before; the unlocking key unlocks as always and then opens the menu. */
 void start_menu_state_flow(int key);
 
 /** Shows the padlock (built on first use, raised to the front) or hides it. */

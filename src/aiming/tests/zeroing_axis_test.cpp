@@ -2,7 +2,12 @@
 // movable range, the click counters, the reset with its keys, and leaving with the zoom re-centred.
 #include "aiming_fixture.h"
 
+#include "liveview/pip.h"
+
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -217,6 +222,97 @@ TEST_F(AimPointTest, NearTheSensorsEdgeThePageDrawsWhereThePointShowsOnTheMagnif
     }
 }
 
+// The red aim cross a template reticle draws on its aim point, found in a rendered frame: the
+// column and the row holding the most pure red pixels (each arm is about ten pixels long).
+struct frame_point {
+    int x;
+    int y;
+    bool operator==(const frame_point &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const frame_point &p) { return out << "(" << p.x << ", " << p.y << ")"; }
+
+frame_point aim_cross_in(const std::vector<uint32_t> &frame)
+{
+    std::vector<int> columns(1344);
+    std::vector<int> rows(1080);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1344; ++x)
+            if (screen_test_pixel(frame, x, y) == 0xFFFF0000u) {
+                ++columns[size_t(x)];
+                ++rows[size_t(y)];
+            }
+    const auto densest = [](const std::vector<int> &counts) {
+        const auto top = std::max_element(counts.begin(), counts.end());
+        return *top >= 8 ? int(top - counts.begin()) : -1;
+    };
+    return {densest(columns), densest(rows)};
+}
+
+// With SIGHT_SNAPSHOT_DIR set, also writes the frame there as `snapshot`.png.
+frame_point rendered_aim_cross(const char *snapshot)
+{
+    ui_test_run_ms(400);
+    const std::vector<uint32_t> frame = screen_test_render();
+    if (const char *dir = std::getenv("SIGHT_SNAPSHOT_DIR")) {
+        EXPECT_TRUE(standin_write_frame_png(std::string(dir) + "/" + snapshot + ".png", true));
+    }
+    return aim_cross_in(frame);
+}
+
+// The zeroing menu's preview is drawn where the magnified picture shows the aim point, which is
+// where the aim-point page then draws it: near the sensor's edges the picture is not centred on
+// the point, and entering the page must not make the reticle jump.
+TEST_F(AimPointTest, ThePreviewLiesWhereThePageDrawsTheReticleAtEveryMagnification)
+{
+    struct preview_case {
+        const char *name;
+        int x, y, zoom;
+        frame_point preview;
+    };
+    // Overlay column of sensor x: (x * 1344 + 320) / 640; row: 1079 - ((y * 1080 + 256) >> 9).
+    // Magnified, the zoom window is held on the sensor: at 2.0x its centre stays within sensor
+    // columns 160..479 and rows 128..383, at 4.0x within rows 64..447.
+    const preview_case cases[] = {
+        {"left edge at 2x", 80, 256, 20, {336, 540}},
+        {"top-left corner at 2x", 80, 448, 20, {336, 266}},
+        {"right edge at 2x", 560, 256, 20, {1012, 540}},
+        {"top edge at 4x", 80, 448, 40, {672, 532}},
+        {"top-left corner at 8x", 80, 448, 80, {672, 540}},
+        {"1x: where the point lies on the overlay", 80, 448, 10, {168, 134}},
+        {"centred point at 2x", 320, 256, 20, {672, 540}},
+        {"centred point at 1x", 320, 256, 10, {672, 539}},
+    };
+    for (const preview_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start(4, c.x, c.y);  // a green reticle: its red aim cross is the only red on the screen
+        open_zeroing_menu();
+        if (c.zoom != 10) {
+            testing::internal::CaptureStdout();
+            zeroing_apply_image_zoom(unsigned(c.zoom));
+            testing::internal::GetCapturedStdout();
+        }
+        const std::string name = std::to_string(c.x) + "-" + std::to_string(c.y) + "-at-" + std::to_string(c.zoom);
+        const frame_point preview = rendered_aim_cross(("zeroing-preview-" + name).c_str());
+        EXPECT_EQ(preview, c.preview);
+        menu_item = &zeroing_axis_menu;
+        press(UI_KEY_ENTER);
+        ASSERT_EQ(menu_item, &zeroing_x_menu);
+        // The page's target cursor marks the same point and covers the aim cross: it is measured
+        // apart, and hidden while the reticle under it is found.
+        lv_obj_t *cursor = guider_ui.zeroing_axis_cursor_img;
+        lv_obj_update_layout(cursor);
+        EXPECT_EQ((frame_point{lv_obj_get_x(cursor) + lv_obj_get_width(cursor) / 2,
+                               lv_obj_get_y(cursor) + lv_obj_get_height(cursor) / 2}),
+                  preview);
+        lv_obj_add_flag(cursor, LV_OBJ_FLAG_HIDDEN);
+        EXPECT_EQ(rendered_aim_cross(("aim-point-page-" + name).c_str()), preview)
+            << "the reticle stays where it was on entering the page";
+        lv_obj_clear_flag(cursor, LV_OBJ_FLAG_HIDDEN);
+        TearDown();
+    }
+}
+
 TEST_F(AimPointTest, LeavingStoresTheEditedPointWritesItsKeysAndCentresTheZoomOnIt)
 {
     open_page(40);
@@ -250,6 +346,43 @@ TEST_F(AimPointTest, LeavingStoresTheEditedPointWritesItsKeysAndCentresTheZoomOn
     EXPECT_FLOAT_EQ(picture.zoom_factor, 4.0f);
     EXPECT_EQ(picture.zoom_centre_x, x);
     EXPECT_EQ(picture.zoom_centre_row, sent_y(y));
+}
+
+// The menu drives the main zoom while it holds a configured inset suspended, so leaving the page
+// re-centres the picture on the new point as it does without an inset; closing the menu brings
+// the inset back.
+TEST_F(AimPointTest, WithAnInsetConfiguredLeavingThePageCommandsTheZoomAboutTheNewPoint)
+{
+    struct inset_off {
+        ~inset_off()
+        {
+            UI_REG->module_pip = 0;
+            start_menu_apply_pip_runtime_state(0);
+        }
+    } put_back;
+    UI_REG->module_pip = 1;
+    ASSERT_EQ(start_menu_apply_pip_runtime_state(1), 0);
+    open_page(40);
+    ASSERT_FALSE(standin_get_picture().pip_on) << "the menu suspends the inset";
+    press(UI_KEY_ENTER);
+    for (int i = 0; i < 3; ++i) press(UI_KEY_FAST_NEXT);  // 30 overlay pixels right
+    press(UI_KEY_ENTER);
+    standin_trace_clear();
+    press(UI_KEY_BACK);
+    ASSERT_EQ(menu_item, &zeroing_axis_menu);
+
+    const int x = zeroing_osd_x2_to_sensor(1344 + 60);
+    EXPECT_TRUE(standin_trace_contains("adv_coordinate_zoom_set")) << "the zoom is commanded on leaving";
+    const standin_picture picture = standin_get_picture();
+    EXPECT_FLOAT_EQ(picture.zoom_factor, 4.0f);
+    EXPECT_EQ(picture.zoom_centre_x, x);
+    EXPECT_EQ(picture.zoom_centre_row, sent_y(256));
+    EXPECT_EQ(rendered_aim_cross("zeroing-preview-inset-configured"), (frame_point{672, 540}))
+        << "the picture is centred on the new point, and so is the preview";
+
+    press(UI_KEY_BACK);  // closes the menu
+    EXPECT_EQ(menu_item, &zeroing_menu);
+    EXPECT_TRUE(standin_get_picture().pip_on) << "the inset is back";
 }
 
 TEST_F(AimPointTest, TheHomeKeyLeavesThePageAndTheMenuAndSavesThePosition)

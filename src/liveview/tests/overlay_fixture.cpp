@@ -55,9 +55,12 @@ shown_marks probe_live_view_layer()
         if (lv_obj_check_type(child, &lv_line_class)) {
             const auto *line = reinterpret_cast<const lv_line_t *>(child);
             if (line->point_num != 2) continue;
-            marks.lines.push_back({x + line->point_array[0].x, y + line->point_array[0].y,
-                                   x + line->point_array[1].x, y + line->point_array[1].y,
-                                   rgb(lv_obj_get_style_line_color(child, 0))});
+            shown_line shown{x + line->point_array[0].x, y + line->point_array[0].y, x + line->point_array[1].x,
+                             y + line->point_array[1].y, rgb(lv_obj_get_style_line_color(child, 0))};
+            // The toolkit paints a horizontal line up to the column before its right end point:
+            // report the columns painted.
+            if (shown.y1 == shown.y2) (shown.x1 < shown.x2 ? shown.x2 : shown.x1) -= 1;
+            marks.lines.push_back(shown);
         } else if (lv_obj_check_type(child, &lv_label_class)) {
             marks.labels.push_back({lv_label_get_text(child), x, y});
         } else if (lv_obj_get_style_width(child, 0) == 3 && lv_obj_get_style_height(child, 0) == 3) {

@@ -28,8 +28,8 @@ struct shown_dot {
     int y;
 };
 
-/** What is shown directly on the live-view layer: lines (absolute end points), labels and 3 x 3
- *  dots, in stacking order. */
+/** What is shown directly on the live-view layer: lines (absolute end points; for a horizontal
+ *  line the first and last column painted), labels and 3 x 3 dots, in stacking order. */
 struct shown_marks {
     std::vector<shown_line> lines;
     std::vector<shown_label> labels;

@@ -367,6 +367,51 @@ TEST_F(SmartBallistics, RowsNearTheEdgesKeepTheirLinesAndLabelsOnScreen)
     }
 }
 
+// Rendered, a row covers every column from X0 - h to X0 + h (held on the screen), both ends
+// included: 2h + 1 pixels away from the edges.
+TEST_F(SmartBallistics, EachRowPaintsItsFullWidthUpToTheScreenEdges)
+{
+    struct Case {
+        const char *name;
+        int zoom_x10;
+        int sensor_x;
+        int first;  // the row's first and last painted column
+        int last;
+    };
+    // At 1.0x the rows are 7 pixels long (h = 3); at 2.0x 4 MOA spans 14 pixels or more, so
+    // h = 7. Near the edges at 2.0x the picture is centred clear of the edge (sensor column 160
+    // or 479): sensor 1 lands on overlay column 4, sensor 638 on 1340.
+    const Case cases[] = {
+        {"h 3 about the centre", 10, 320, 669, 675},
+        {"h 3 at the left edge", 10, 1, 0, 5},
+        {"h 3 at the right edge", 10, 639, 1339, 1343},
+        {"h 7 about the centre", 20, 320, 665, 679},
+        {"h 7 at the left edge", 20, 1, 0, 11},
+        {"h 7 at the right edge", 20, 638, 1333, 1343},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        UI_REG->image_zoom = c.zoom_x10;
+        UI_REG->profile[0].color = RETICLE_COLOR_GREEN;
+        const int p4 = std::abs(smart_ballistics_moa_to_px_x(4.0));
+        ASSERT_TRUE(c.zoom_x10 == 10 ? p4 < 14 : p4 >= 14) << "p4 " << p4;
+        target_point = {50, c.sensor_x, 256};
+        refresh();
+        const shown_label *label = probe_live_view_layer().label("100m");
+        ASSERT_NE(label, nullptr);
+        const int y = label->y + 15;
+        ui_test_run_ms(50);
+        ui_test_refresh_now();
+        const std::vector<uint32_t> frame = standin_frame_copy();
+        const uint32_t row_color = 0xFF000000u | reticle_color_to_hex(RETICLE_COLOR_GREEN);
+        const auto painted = [&](int x) { return x >= 0 && x < 1344 && frame[size_t(y) * 1344 + size_t(x)] == row_color; };
+        for (int x = c.first; x <= c.last; ++x) EXPECT_TRUE(painted(x)) << "column " << x;
+        EXPECT_FALSE(painted(c.first - 1));
+        EXPECT_FALSE(painted(c.last + 1));
+    }
+}
+
 // ---- the full refresh's record ----
 
 TEST_F(SmartBallistics, TheRefreshRecordsWhatItDrew)

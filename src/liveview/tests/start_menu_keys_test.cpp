@@ -7,7 +7,11 @@
 #include "liveview/power_off.h"
 #include "liveview/start_menu.h"
 #include "screen/gui_guider.h"
+#include "settings_menus/factory_menu.h"
 #include "standin/standin_control.h"
+#include "testing/ui_test_env.h"
+
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,137 @@ TEST_F(LiveView, ThePadlockIsRebuiltAfterTheToolkitDeletedIt)
     EXPECT_EQ(lv_obj_get_y(padlock()), 64);
     EXPECT_EQ(lv_obj_get_child_cnt(padlock()), 3u) << "shackle, body and keyhole";
     start_menu.state_flow(UI_KEY_LOCK);
+}
+
+// ---- the factory menu's key run: LOCK, LRF SHUTTER PREV NEXT NEXT BACK, LOCK, each within 1.5 s ----
+
+struct TimedKey {
+    int key;
+    uint32_t after_ms;  // since the key before
+};
+
+struct FactoryRunCase {
+    const char *name;
+    std::vector<TimedKey> keys;  // from the unlocked live view
+    bool opens;
+};
+
+// The run with every key `gap_ms` after the one before, the unlocking key included.
+std::vector<TimedKey> factory_run(uint32_t gap_ms)
+{
+    return {{UI_KEY_LOCK, 0},     {UI_KEY_LRF, gap_ms},  {UI_KEY_SHUTTER, gap_ms}, {UI_KEY_PREV, gap_ms},
+            {UI_KEY_NEXT, gap_ms}, {UI_KEY_NEXT, gap_ms}, {UI_KEY_BACK, gap_ms},    {UI_KEY_LOCK, gap_ms}};
+}
+
+std::vector<TimedKey> with_gap(std::vector<TimedKey> keys, size_t index, uint32_t after_ms)
+{
+    keys.at(index).after_ms = after_ms;
+    return keys;
+}
+
+std::vector<TimedKey> without(std::vector<TimedKey> keys, size_t index)
+{
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(index));
+    return keys;
+}
+
+std::vector<TimedKey> with_key(std::vector<TimedKey> keys, size_t index, TimedKey key)
+{
+    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(index), key);
+    return keys;
+}
+
+// `prefix` pressed after the lock, then the whole run after it without a second lock.
+std::vector<TimedKey> after_lock(std::vector<TimedKey> prefix)
+{
+    std::vector<TimedKey> keys = {{UI_KEY_LOCK, 0}};
+    keys.insert(keys.end(), prefix.begin(), prefix.end());
+    const std::vector<TimedKey> run = factory_run(200);
+    keys.insert(keys.end(), run.begin() + 1, run.end());
+    return keys;
+}
+
+class FactoryKeyRun : public LiveView, public ::testing::WithParamInterface<FactoryRunCase> {
+protected:
+    void TearDown() override
+    {
+        if (menu_item != &start_menu) {
+            testing::internal::CaptureStdout();
+            quit_factory_menu();
+            testing::internal::GetCapturedStdout();
+            menu_item = &start_menu;
+        }
+        key_freeze_state = 0;
+        start_menu_key_lock_icon_set_visible(false);
+        LiveView::TearDown();
+    }
+};
+
+TEST_P(FactoryKeyRun, OpensTheFactoryMenuOnlyAfterTheUnlockOfAWholeRunInTime)
+{
+    const FactoryRunCase &c = GetParam();
+    const std::string out = printed([&] {
+        for (const TimedKey &k : c.keys) {
+            ui_test_run_ms(k.after_ms);
+            // Nothing opens while the keys are locked, whatever has been pressed.
+            ASSERT_EQ(menu_item, &start_menu);
+            start_menu.state_flow(k.key);
+        }
+    });
+    EXPECT_EQ(key_freeze_state, 0) << "the last lock key unlocks as always";
+    EXPECT_FALSE(shown(padlock()));
+    if (c.opens) {
+        EXPECT_EQ(menu_item, &compass_cali_menu);
+        EXPECT_TRUE(shown(guider_ui.factory_menu_cont));
+        EXPECT_FALSE(shown(guider_ui.aiming_reticle_img));
+        printed([] { menu_item->state_flow(UI_KEY_BACK); });
+        EXPECT_EQ(menu_item, &start_menu) << "the factory menu closes to the live view";
+        EXPECT_EQ(key_freeze_state, 0);
+        return;
+    }
+    // What the keys do while locked, as before: only the padlock, which the unlock hid again.
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_FALSE(shown(guider_ui.factory_menu_cont));
+    EXPECT_TRUE(standin_trace().empty()) << standin_trace().front();
+    EXPECT_EQ(out.find("factory"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FactoryKeyRun,
+    ::testing::Values(
+        FactoryRunCase{"WholeAndQuick", factory_run(100), true},
+        FactoryRunCase{"EveryGapAtTheLimit", factory_run(1500), true},
+        FactoryRunCase{"OneGapOverTheLimit", with_gap(factory_run(200), 4, 1505), false},
+        FactoryRunCase{"FirstKeyLateAfterTheLock", with_gap(factory_run(200), 1, 1505), false},
+        FactoryRunCase{"UnlockLate", with_gap(factory_run(200), 7, 1505), false},
+        FactoryRunCase{"AKeyMissing", without(factory_run(200), 4), false},
+        FactoryRunCase{"AKeyTooMany", with_key(factory_run(200), 5, {UI_KEY_NEXT, 200}), false},
+        FactoryRunCase{"AWrongKeyInside", with_key(factory_run(200), 3, {UI_KEY_ENTER, 200}), false},
+        FactoryRunCase{"AKeyAfterTheRun", with_key(factory_run(200), 7, {UI_KEY_BACK, 200}), false},
+        FactoryRunCase{"UnlockedAndLockedAgainInside",
+                       with_key(with_key(factory_run(200), 3, {UI_KEY_LOCK, 200}), 4, {UI_KEY_LOCK, 200}), false},
+        FactoryRunCase{"AWrongKeyThenTheWholeRun", after_lock({{UI_KEY_ENTER, 200}}), true},
+        FactoryRunCase{"ABrokenRunThenTheWholeRun",
+                       after_lock({{UI_KEY_LRF, 200}, {UI_KEY_SHUTTER, 200}, {UI_KEY_NEXT, 200}}), true},
+        FactoryRunCase{"ARunBrokenByItsOwnFirstKey", after_lock({{UI_KEY_LRF, 200}, {UI_KEY_SHUTTER, 200}}), true},
+        FactoryRunCase{"ALateStartThenTheWholeRun", after_lock({{UI_KEY_LRF, 1600}}), true}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
+
+TEST_F(LiveView, AWholeRunLeftLockedOpensNothingAndTheKeysStayLocked)
+{
+    const std::vector<TimedKey> run = factory_run(200);
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        ui_test_run_ms(run[i].after_ms);
+        printed([&] { start_menu.state_flow(run[i].key); });
+        EXPECT_TRUE(shown(padlock())) << "every key of the run shows the padlock, as any locked key does";
+    }
+    ui_test_run_ms(3000);
+    EXPECT_EQ(menu_item, &start_menu);
+    EXPECT_EQ(key_freeze_state, 1);
+    EXPECT_TRUE(standin_trace().empty()) << standin_trace().front();
+    printed([] { start_menu.state_flow(UI_KEY_LOCK); });
+    EXPECT_EQ(menu_item, &start_menu) << "the unlock came too late";
+    EXPECT_EQ(key_freeze_state, 0);
 }
 
 struct PowerGateCase {
