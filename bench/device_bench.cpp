@@ -65,6 +65,8 @@ void BM_WholeRecordSave(benchmark::State &state)
 {
     QuietStdout quiet;
     Store store(state.range(0) != 0);
+    ui_paras_save();  // marks every weight's format: from then on the weight goes alone
+    standin_trace_clear();
     for (auto _ : state) {
         ui_paras_save();
         state.PauseTiming();
@@ -72,7 +74,7 @@ void BM_WholeRecordSave(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetLabel(state.range(0) != 0 ? "file, written through" : "memory (baseline)");
-    state.counters["writes"] = benchmark::Counter(579.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["writes"] = benchmark::Counter(569.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeRecordSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -54,6 +54,7 @@ constexpr std::string_view DEVICE_FUNCTIONS[] = {
 struct ScriptedResult {
     int remaining;  // -1: every call
     int32_t value;  // byte-valued functions answer its low 8 bits
+    int skip = 0;   // calls still answered normally before the script applies
 };
 
 struct FrameRequest {
@@ -226,6 +227,10 @@ bool standin_scripted_value(const char *function, int32_t &value)
     std::lock_guard lock(d.lock);
     auto it = d.scripted.find(function);
     if (it == d.scripted.end()) return false;
+    if (it->second.skip > 0) {
+        --it->second.skip;
+        return false;
+    }
     value = it->second.value;
     if (it->second.remaining > 0 && --it->second.remaining == 0) d.scripted.erase(it);
     return true;
@@ -368,13 +373,18 @@ void standin_script_result(const std::string &function, int count, uint8_t resul
 
 void standin_script_value(const std::string &function, int count, int32_t value)
 {
+    standin_script_value_after(function, 0, count, value);
+}
+
+void standin_script_value_after(const std::string &function, int skip, int count, int32_t value)
+{
     Device &d = device();
     std::lock_guard lock(d.lock);
     if (count == 0) {
         d.scripted.erase(function);
         return;
     }
-    d.scripted[function] = ScriptedResult{count, value};
+    d.scripted[function] = ScriptedResult{count, value, skip > 0 ? skip : 0};
 }
 
 std::vector<std::string> standin_trace()

@@ -27,6 +27,9 @@ void standin_script_result(const std::string &function, int count, uint8_t resul
 /** The same for the functions that answer an int (app_conf_get_int, app_lrf_distance_value_get,
  *  adv_coordinate_zoom_set, adv_shutter_status_get, adv_picture_freeze_status_set). */
 void standin_script_value(const std::string &function, int count, int32_t value);
+/** The same after the next `skip` calls, which answer normally: one chosen call of a sequence
+ *  (a save's fifth write, say) fails. standin_script_value(function, 0, 0) removes it too. */
+void standin_script_value_after(const std::string &function, int skip, int count, int32_t value);
 
 /** Every device call so far, in order, as "name(args) = result"; a call repeated back to back is
  *  kept once with " xN". */

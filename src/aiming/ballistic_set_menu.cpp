@@ -42,7 +42,6 @@ constexpr uint32_t FOCUS = 0x00eb37;
 constexpr lv_opa_t FOCUS_OPA = 120;
 
 constexpr double GRAINS_PER_GRAM = 15.4323583529;
-constexpr int BULLET_SCALE_GRAMS_X100 = 100;  // "bullet_scale" of the weight format written here
 
 constexpr int STATE_FOCUSED = 0;
 constexpr int STATE_UNFOCUSED = 1;
@@ -325,10 +324,8 @@ void keep_value(unsigned item)
     case 0: app_conf_set_paras("ballistic_index", UI_REG->ballistic_index); break;
     case ITEM_BULLET:
         b.bullet = ui_ballistic_bullet_weight_normalize(b.bullet);
-        ballistic_set_save_param("bullet", b.bullet);
-        // The loader reads the weight as grams x 100 only beside this mark; without it a restart
-        // before the next whole save would take 20.01 g for an old-format value.
-        ballistic_set_save_param("bullet_scale", BULLET_SCALE_GRAMS_X100);
+        // With its format mark, in the order that no cut can turn into a third weight.
+        ui_ballistic_bullet_weight_save(ui_ballistic_index_normalize(UI_REG->ballistic_index), b.bullet);
         break;
     case ITEM_UNIT:
         b.bullet_unit = ui_ballistic_bullet_unit_normalize(b.bullet_unit);

@@ -139,7 +139,8 @@ struct BallisticKey {
     int32_t hi = 0;
 };
 
-// In load and save order; the save writes "bullet_scale" after "bullet".
+// In load and save order; the weight's format mark "bullet_scale" goes with "bullet" (see
+// ui_ballistic_bullet_weight_save).
 constexpr BallisticKey BALLISTIC_KEYS[] = {
     {"v0", &ballistic_profile::v0, 280, Rule::clamp, 50, 1500},
     {"drag_model", &ballistic_profile::drag_model, 0, Rule::outside_default, 0, 1},
@@ -196,6 +197,14 @@ int clamp_int(int value, int lo, int hi) { return value < lo ? lo : value > hi ?
 // a / b rounded to nearest, halves away from zero (b > 0).
 int div_round(int a, int b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
 
+// A negative answer of the store may be a failed read: the default stands in for it.
+int refuse_negative(int value, int fallback)
+{
+    if (value >= 0) return value;
+    puts("app_conf_get_int fail");
+    return fallback;
+}
+
 // Reads a field whose range holds negatives. The single-key read turns every negative answer into
 // the default, which would lose a stored -10 degC; here the missing mark tells a missing key, any
 // value within the range is accepted, and the rest is treated like every other key (a negative
@@ -205,11 +214,7 @@ int read_signed(const char *key, int fallback, int lo, int hi)
     const int value = app_conf_get_int(key, MISSING);
     if (value == MISSING) return fallback;
     if (value >= lo && value <= hi) return value;
-    if (value < 0) {
-        puts("app_conf_get_int fail");
-        return fallback;
-    }
-    return value;
+    return refuse_negative(value, fallback);
 }
 
 int overlay_x2_of(int x)
@@ -263,14 +268,18 @@ void load_zeroing_profile(int index)
 }
 
 // Two formats, told apart by "bullet_scale": grams x 100 now; older stores kept grams (1..9) or
-// grams x 10 (anything else).
+// grams x 10 (anything else). A weight stored negated is grams x 100 whatever the mark says: only
+// a save that had not yet marked the profile leaves one (see ui_ballistic_bullet_weight_save).
 int load_bullet(int index, const BallisticKey &entry)
 {
     char key[KEY_SIZE];
-    if (app_conf_get_paras(key_of(key, "ballistic%d.bullet_scale", index), 0) == BULLET_SCALE_GRAMS_X100)
-        return ui_ballistic_bullet_weight_normalize(app_conf_get_paras(key_of(key, "ballistic%d.bullet", index), entry.fallback));
+    const bool marked = app_conf_get_paras(key_of(key, "ballistic%d.bullet_scale", index), 0) == BULLET_SCALE_GRAMS_X100;
+    const int fallback = marked ? entry.fallback : OLD_BULLET_DEFAULT;
+    const int stored = app_conf_get_int(key_of(key, "ballistic%d.bullet", index), fallback);
+    if (stored <= -entry.lo && stored >= -entry.hi) return -stored;
+    if (marked) return ui_ballistic_bullet_weight_normalize(refuse_negative(stored, fallback));
     // 64-bit: a huge stored value must clamp, not overflow.
-    const int64_t old = app_conf_get_paras(key_of(key, "ballistic%d.bullet", index), OLD_BULLET_DEFAULT);
+    const int64_t old = refuse_negative(stored, fallback);
     const int64_t weight = old >= 1 && old <= 9 ? old * 100 : old * 10;
     return static_cast<int>(weight < entry.lo ? entry.lo : weight > entry.hi ? entry.hi : weight);
 }
@@ -355,10 +364,7 @@ void save_ballistic_profile(int index)
             if (entry.field == &ballistic_profile::drag_model && (field < entry.lo || field > entry.hi)) field = 0;
             app_conf_set_paras(name, field);
             break;
-        case Rule::bullet:
-            app_conf_set_paras(name, ui_ballistic_bullet_weight_normalize(field));
-            app_conf_set_paras(key_of(key, "ballistic%d.bullet_scale", index), BULLET_SCALE_GRAMS_X100);
-            break;
+        case Rule::bullet: ui_ballistic_bullet_weight_save(index, field); break;
         case Rule::unit: app_conf_set_paras(name, ui_ballistic_bullet_unit_normalize(field)); break;
         case Rule::fixed: app_conf_set_paras(name, entry.fallback); break;
         default: app_conf_set_paras(name, field); break;
@@ -379,12 +385,7 @@ int app_conf_file_init()
 
 int app_conf_get_paras(const char *key, int default_value)
 {
-    const int value = app_conf_get_int(key, default_value);
-    if (value < 0) {
-        puts("app_conf_get_int fail");
-        return default_value;
-    }
-    return value;
+    return refuse_negative(app_conf_get_int(key, default_value), default_value);
 }
 
 int app_conf_set_paras(const char *key, int value)
@@ -394,6 +395,24 @@ int app_conf_set_paras(const char *key, int value)
         return -1;
     }
     return 0;
+}
+
+int ui_ballistic_bullet_weight_save(int index, int weight)
+{
+    char weight_key[KEY_SIZE];
+    char scale_key[KEY_SIZE];
+    key_of(weight_key, "ballistic%d.bullet", index);
+    key_of(scale_key, "ballistic%d.bullet_scale", index);
+    const int grams_x100 = ui_ballistic_bullet_weight_normalize(weight);
+    // The store takes one key at a time, and the weight and its mark would each give the other a
+    // new meaning. Negated, the new weight loads as itself with or without the mark, so a save cut
+    // before, between or after these writes leaves the old weight or the new one. After a failed
+    // write the next one is not tried: it would leave the weight beside the wrong mark.
+    if (app_conf_get_paras(scale_key, 0) != BULLET_SCALE_GRAMS_X100) {
+        if (app_conf_set_paras(weight_key, -grams_x100) != 0) return -1;
+        if (app_conf_set_paras(scale_key, BULLET_SCALE_GRAMS_X100) != 0) return -1;
+    }
+    return app_conf_set_paras(weight_key, grams_x100);
 }
 
 void ui_device_paras_init()

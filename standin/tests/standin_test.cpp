@@ -90,6 +90,23 @@ TEST_F(StandIn, ScriptedResultsApplyToTheirCountThenTheSimulatedStateAnswers)
                                                          "app_device_power_off() = 3 x3"}));
 }
 
+// One chosen call of a sequence fails: the calls before it answer normally.
+TEST_F(StandIn, AScriptedResultCanWaitForAChosenCall)
+{
+    standin_set_battery({64, 0, 1, 1});
+    standin_script_value_after("app_get_battery_level", 2, 1, 200);
+    std::vector<int> levels;
+    for (int i = 0; i < 5; ++i) levels.push_back(app_get_battery_level());
+    EXPECT_EQ(levels, (std::vector<int>{64, 64, 200, 64, 64}));
+
+    standin_script_value_after("app_get_battery_level", 1, -1, 7);
+    EXPECT_EQ(app_get_battery_level(), 64);
+    EXPECT_EQ(app_get_battery_level(), 7);
+    EXPECT_EQ(app_get_battery_level(), 7);
+    standin_script_value("app_get_battery_level", 0, 0);
+    EXPECT_EQ(app_get_battery_level(), 64) << "removed like any script";
+}
+
 TEST_F(StandIn, WithoutAFrameTheOverlayPointerIsNull)
 {
     standin_set_frame_present(false);

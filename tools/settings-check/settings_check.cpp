@@ -86,7 +86,7 @@ constexpr Range BALLISTIC_RANGES[] = {
     {"humidity", 0, 100},
     {"base_h", 0, 300},
     {"zero_dis", 10, 500},
-    {"bullet", 100, 5000},
+    {"bullet", 100, 5000},       // grams x 100; -5000..-100 while a save is marking the format
     {"bullet_scale", 100, 100},  // the only format the sight writes
     {"bullet_unit", 0, 1},
     {"slope", 0, 1},
@@ -103,6 +103,10 @@ constexpr Range BALLISTIC_RANGES[] = {
     {"drop_color", 1, 6},
     {"fov", 0, 1},
 };
+
+constexpr int WEIGHT_LO = 100;  // grams x 100
+constexpr int WEIGHT_HI = 5000;
+constexpr int FORMAT_MARK = 100;  // "bullet_scale" beside a weight in grams x 100
 
 constexpr int PROFILES = 10;
 constexpr int POINTS_STORED = 4;
@@ -135,6 +139,32 @@ const Range *range_of(const std::string &key)
     }
     if (const auto profile = numbered(key, "ballistic", PROFILES)) return find_range(BALLISTIC_RANGES, profile->second);
     return nullptr;
+}
+
+// A profile's weight key, "ballistic<n>.bullet": the profile number.
+std::optional<int> weight_profile(const std::string &key)
+{
+    const auto profile = numbered(key, "ballistic", PROFILES);
+    if (!profile || profile->second != "bullet") return std::nullopt;
+    return profile->first;
+}
+
+// A weight stored negated: a save that cut short while marking the profile's format leaves it,
+// and a load reads it as the weight whatever the mark says.
+bool pending_weight(const std::string &key, int32_t value)
+{
+    return weight_profile(key) && value <= -WEIGHT_LO && value >= -WEIGHT_HI;
+}
+
+// A weight in grams x 100 needs "bullet_scale" 100 beside it; without, a load reads an older
+// format (whole grams 1..9, else tenths) and multiplies it. The sight stores the mark before any
+// weight it writes.
+bool unmarked_weight(const std::map<std::string, int32_t> &stored, const std::string &key, int32_t value)
+{
+    const std::optional<int> profile = weight_profile(key);
+    if (!profile || value < 0) return false;
+    const auto mark = stored.find("ballistic" + std::to_string(*profile) + ".bullet_scale");
+    return mark == stored.end() || mark->second != FORMAT_MARK;
 }
 
 std::string trim(const std::string &text)
@@ -229,6 +259,8 @@ std::vector<std::string> settings_check_file(const std::string &path)
         const Range *range = range_of(key);
         if (range == nullptr) {
             problems.push_back("unknown key " + key + "=" + std::to_string(value));
+        } else if (pending_weight(key, value) || unmarked_weight(stored, key, value)) {
+            continue;  // the weight's own checks follow the load
         } else if (value < range->lo || value > range->hi || value % range->multiple_of != 0) {
             std::string expected = std::to_string(range->lo) + ".." + std::to_string(range->hi);
             if (range->multiple_of != 1) expected += " in steps of " + std::to_string(range->multiple_of);
@@ -256,6 +288,13 @@ std::vector<std::string> settings_check_file(const std::string &path)
         // A profile's lens copy follows the lens key, which a lens switch writes alone.
         if (const auto profile = numbered(key, "ballistic", PROFILES); profile && profile->second == "fov") continue;
         const auto after = saved.find(key);
+        if (pending_weight(key, value) && after != saved.end() && after->second == -value) continue;
+        if (unmarked_weight(stored, key, value)) {
+            problems.push_back(key + "=" + std::to_string(value) + " without " + key + "_scale=100 loads as " +
+                               (after == saved.end() ? std::string("nothing") : std::to_string(after->second)) +
+                               " (an older format)");
+            continue;
+        }
         if (after == saved.end())
             problems.push_back(key + "=" + std::to_string(value) + " is gone after a load and a save");
         else if (after->second != value)

@@ -1,5 +1,6 @@
 // settings-check: whether a settings file that the sight wrote loads cleanly: every key one the
-// sight knows, every value within the range the sight writes it in, and nothing changed by a load
+// sight knows, every value within the range the sight writes it in, every bullet weight beside its
+// format mark (or negated, as a save cut while marking it leaves it), and nothing changed by a load
 // followed by a whole-record save.
 #pragma once
 

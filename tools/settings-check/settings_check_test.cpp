@@ -49,10 +49,13 @@ protected:
 
 TEST_F(SettingsCheck, ASoundFilePassesAndIsLeftAsItWas)
 {
-    // Negative values where the range holds them, the lens without profile copies, a zoom in tens.
+    // Negative values where the range holds them, the lens without profile copies, a zoom in tens,
+    // and weights as a save cut while marking their format leaves them: negated, with or without
+    // the mark.
     const std::string text = "# settings\nimage.zoom=30\nimage.contrast=9\nballistic3.temp=-10\nballistic3.bullet=2500\n"
                              "ballistic3.bullet_scale=100\nprofile2.mcurve1.display_x=-5\nprofile2.color=7\n"
-                             "module.lens_profile=1\nballistic0.fov=0\nlocal_language=13\n";
+                             "module.lens_profile=1\nballistic0.fov=0\nlocal_language=13\nballistic5.bullet=-1500\n"
+                             "ballistic6.bullet=-100\nballistic6.bullet_scale=100\nballistic7.bullet=-5000\n";
     const std::string path = write(text);
     EXPECT_EQ(joined(settings_check_file(path)), "");
     EXPECT_EQ(read(path), text);
@@ -72,7 +75,10 @@ TEST_F(SettingsCheck, EachFaultIsReported)
         {"ballistic0.temp=-31\n", "ballistic0.temp=-31 is outside -30..50"},
         {"profile0.color=2\n", "profile0.color=2 comes back as 7 after a load and a save"},
         {"profile0.mcurve0.x=600\n", "profile0.mcurve0.x=600 comes back as 320 after a load and a save"},
-        {"ballistic1.bullet=2500\n", "ballistic1.bullet=2500 comes back as 5000 after a load and a save"},
+        // Negative, but no weight a save leaves.
+        {"ballistic1.bullet=-99\n", "ballistic1.bullet=-99 is outside 100..5000"},
+        {"ballistic1.bullet=-5001\nballistic1.bullet_scale=100\n", "ballistic1.bullet=-5001 comes back as 2000"},
+        {"ballistic4.bullet_scale=10\n", "ballistic4.bullet_scale=10 is outside 100..100"},
         {"image.palette=abc\nmic=1\n", "1 lines are no key=value the store can read (or repeat a key)"},
     };
     for (const auto &[file, problem] : cases) {
@@ -82,6 +88,31 @@ TEST_F(SettingsCheck, EachFaultIsReported)
     }
     EXPECT_EQ(settings_check_file((dir_ / "missing.conf").string()),
               std::vector<std::string>{"cannot read " + (dir_ / "missing.conf").string()});
+}
+
+// A weight without its format mark loads in an older format, multiplied: reported with what it
+// loads as, once.
+TEST_F(SettingsCheck, AWeightWithoutItsFormatMarkIsReportedWithWhatItLoadsAs)
+{
+    const struct {
+        const char *file;
+        const char *problem;
+    } cases[] = {
+        {"ballistic1.bullet=5\n", "ballistic1.bullet=5 without ballistic1.bullet_scale=100 loads as 500 (an older format)\n"},
+        {"ballistic1.bullet=150\n", "ballistic1.bullet=150 without ballistic1.bullet_scale=100 loads as 1500 (an older format)\n"},
+        {"ballistic1.bullet=0\n", "ballistic1.bullet=0 without ballistic1.bullet_scale=100 loads as 100 (an older format)\n"},
+        {"ballistic9.bullet=900\n", "ballistic9.bullet=900 without ballistic9.bullet_scale=100 loads as 5000 (an older format)\n"},
+        {"ballistic2.bullet=2000\n", "ballistic2.bullet=2000 without ballistic2.bullet_scale=100 loads as 5000 (an older format)\n"},
+        {"ballistic2.bullet=2000\nballistic2.bullet_scale=100\n", ""},
+        {"ballistic4.bullet=150\nballistic4.bullet_scale=10\n",
+         "ballistic4.bullet_scale=10 is outside 100..100\n"
+         "ballistic4.bullet=150 without ballistic4.bullet_scale=100 loads as 1500 (an older format)\n"
+         "ballistic4.bullet_scale=10 comes back as 100 after a load and a save\n"},
+    };
+    for (const auto &[file, problem] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(joined(settings_check_file(write(file))), problem);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "aiming/ballistic_set_menu.h"
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -200,7 +201,8 @@ TEST_F(BallisticEditorTest, KeepingAValueWritesItsKeyAndStepsWriteNothing)
         std::vector<std::string> writes;
     };
     const std::vector<keep_case> cases = {
-        {1, {"ballistic0.bullet=2001", "ballistic0.bullet_scale=100"}},
+        // A store never saved: the weight negated, its format mark, then the weight.
+        {1, {"ballistic0.bullet=-2001", "ballistic0.bullet_scale=100", "ballistic0.bullet=2001"}},
         {2, {"ballistic0.bullet_unit=1"}},
         {3, {"ballistic0.v0=501"}},
         {4, {"ballistic0.drag_model=1"}},
@@ -225,10 +227,12 @@ TEST_F(BallisticEditorTest, KeepingAValueWritesItsKeyAndStepsWriteNothing)
         press(UI_KEY_ENTER);
         EXPECT_FALSE(ballistic_set_editing_get());
         EXPECT_EQ(key_writes(), c.writes);
+        std::map<std::string, int> last;
         for (const std::string &write : c.writes) {
             const size_t eq = write.find('=');
-            EXPECT_EQ(standin_conf_value(write.substr(0, eq)), std::stoi(write.substr(eq + 1)));
+            last[write.substr(0, eq)] = std::stoi(write.substr(eq + 1));
         }
+        for (const auto &[key, value] : last) EXPECT_EQ(standin_conf_value(key), value) << key;
         TearDown();
     }
 }
@@ -297,6 +301,61 @@ TEST_F(BallisticEditorTest, TheHomeKeyWhileEditingLeavesTheValueInMemoryWithoutI
     EXPECT_FALSE(screen_test_visible(guider_ui.ballistic_set_cont));
     EXPECT_EQ(profile().v0, 501);
     EXPECT_FALSE(standin_conf_value("ballistic0.v0").has_value());
+}
+
+// A kept weight cut at any of its writes (that write failing, or it and every later one lost with
+// the power) loads after a restart as the weight before or the one kept, on every kind of store.
+TEST_F(BallisticEditorTest, AKeptWeightCutAtAnyWriteLoadsAsTheWeightBeforeOrTheOneKept)
+{
+    struct store_case {
+        const char *name;
+        std::vector<std::pair<std::string, int>> stored;
+        int before;  // grams x 100
+    };
+    const store_case stores[] = {
+        {"never saved", {}, 2000},
+        {"older format, tenths", {{"ballistic0.bullet", 150}}, 1500},
+        {"older format, whole grams", {{"ballistic0.bullet", 5}}, 500},
+        {"marked", {{"ballistic0.bullet", 1500}, {"ballistic0.bullet_scale", 100}}, 1500},
+    };
+    for (const store_case &store : stores) {
+        for (const bool power_lost : {false, true}) {
+            for (int write = 0;; ++write) {
+                SCOPED_TRACE(std::string(store.name) + (power_lost ? ": power lost at" : ": failed") + " write " +
+                             std::to_string(write + 1));
+                SetUp();
+                for (const auto &[key, value] : store.stored) app_conf_set_paras(key.c_str(), value);
+                testing::internal::CaptureStdout();
+                ui_device_paras_init();
+                testing::internal::GetCapturedStdout();
+                ASSERT_EQ(profile().bullet, store.before);
+                open_editor();
+                edit_item(1);
+                press(UI_KEY_NEXT);
+                const int kept = profile().bullet;
+                standin_trace_clear();
+                standin_script_value_after("app_conf_set_int", write, power_lost ? -1 : 1, 1);
+                press(UI_KEY_ENTER);
+                standin_script_value("app_conf_set_int", 0, 0);
+                bool landed = false;
+                for (const std::string &entry : standin_trace())
+                    landed = landed || (entry.rfind("app_conf_set_int(", 0) == 0 && entry.ends_with(" = 1"));
+                testing::internal::CaptureStdout();
+                ui_exit_to_start_menu();
+                UI_PROP_STR = ui_prop{};
+                ui_device_paras_init();  // the next start
+                testing::internal::GetCapturedStdout();
+                const int weight = profile().bullet;
+                EXPECT_TRUE(weight == store.before || weight == kept)
+                    << weight << ", neither " << store.before << " nor " << kept;
+                TearDown();
+                if (!landed) {
+                    EXPECT_EQ(weight, kept);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 // A kept weight must come back as it was after a restart that no whole save preceded.

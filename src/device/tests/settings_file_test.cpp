@@ -113,7 +113,7 @@ bool file_is_whole(const std::string &path)
 TEST(SettingsFile, ASaveKilledAtAnyMomentLeavesEveryKeyOldOrNew)
 {
     // Memory-backed when the machine has it: a killed process tears nothing a disk would keep, and
-    // each of the 579 write-throughs costs far less there.
+    // each of the save's write-throughs costs far less there.
     const temp_dir dir("sight-killed-save", std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                                                        : std::filesystem::temp_directory_path());
     const std::string path = dir.file("settings.conf");

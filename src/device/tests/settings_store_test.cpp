@@ -6,6 +6,8 @@
 #include "device/value_props.h"
 #include "settings_menus/system_menu.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <fstream>
@@ -159,6 +161,8 @@ struct BulletCase {
     int expected;  // grams x 100
 };
 
+void PrintTo(const BulletCase &c, std::ostream *os) { *os << c.name; }
+
 class BulletWeight : public Settings, public ::testing::WithParamInterface<BulletCase> {};
 
 TEST_P(BulletWeight, LoadsInGramsTimesHundred)
@@ -182,8 +186,114 @@ INSTANTIATE_TEST_SUITE_P(
                       BulletCase{"NewTooHeavy", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", 7000}}, 5000},
                       BulletCase{"NewTooLight", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", 50}}, 100},
                       BulletCase{"NewInRange", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", 1234}}, 1234},
-                      BulletCase{"NewMissing", {{"ballistic1.bullet_scale", 100}}, 2000}),
+                      BulletCase{"NewMissing", {{"ballistic1.bullet_scale", 100}}, 2000},
+                      // A weight stored negated is grams x 100 whatever the mark: a save cut while
+                      // marking the format leaves it.
+                      BulletCase{"NegatedWithoutMark", {{"ballistic1.bullet", -1234}}, 1234},
+                      BulletCase{"NegatedBesideOtherMark", {{"ballistic1.bullet_scale", 10}, {"ballistic1.bullet", -150}}, 150},
+                      BulletCase{"NegatedBesideMark", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", -1234}}, 1234},
+                      BulletCase{"NegatedLightest", {{"ballistic1.bullet", -100}}, 100},
+                      BulletCase{"NegatedHeaviest", {{"ballistic1.bullet", -5000}}, 5000},
+                      // Any other negative reads as a failed read did before: the default.
+                      BulletCase{"OldNegativeTooLight", {{"ballistic1.bullet", -99}}, 2000},
+                      BulletCase{"OldNegativeTooHeavy", {{"ballistic1.bullet", -5001}}, 2000},
+                      BulletCase{"NewNegativeTooLight", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", -1}}, 2000},
+                      BulletCase{"NewLowestInt", {{"ballistic1.bullet_scale", 100}, {"ballistic1.bullet", INT_MIN}}, 2000}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
+
+// ---- a save cut short ----
+
+// How a save is cut at one write: that write fails and the save goes on (a full card), or that
+// write and every later one never reach the store (a kill, the power lost).
+enum class Cut { failed_write, power_lost };
+
+struct CutStore {
+    const char *name;
+    Seeds stored;
+};
+
+// Three kinds of store before the save: never saved, written by an older program (no format
+// marks: whole grams, tenths, zero, another mark, missing, and a weight left negated by an earlier
+// cut), and saved by this one.
+const CutStore CUT_STORES[] = {
+    {"NewStore", {}},
+    {"OlderFormat",
+     {{"ballistic0.bullet", 5}, {"ballistic1.bullet", 150}, {"ballistic2.bullet", 0}, {"ballistic3.bullet", 233},
+      {"ballistic4.bullet", 9}, {"ballistic5.bullet_scale", 10}, {"ballistic5.bullet", 120}, {"ballistic7.bullet", -2500},
+      {"ballistic8.bullet", 1}, {"ballistic9.bullet", 480}}},
+    {"Marked",
+     {{"ballistic0.bullet", 1000}, {"ballistic1.bullet", 1100}, {"ballistic2.bullet", 1200}, {"ballistic3.bullet", 1300},
+      {"ballistic4.bullet", 1400}, {"ballistic5.bullet", 1500}, {"ballistic6.bullet", 1600}, {"ballistic7.bullet", 1700},
+      {"ballistic8.bullet", 1800}, {"ballistic9.bullet", 1900}, {"ballistic0.bullet_scale", 100},
+      {"ballistic1.bullet_scale", 100}, {"ballistic2.bullet_scale", 100}, {"ballistic3.bullet_scale", 100},
+      {"ballistic4.bullet_scale", 100}, {"ballistic5.bullet_scale", 100}, {"ballistic6.bullet_scale", 100},
+      {"ballistic7.bullet_scale", 100}, {"ballistic8.bullet_scale", 100}, {"ballistic9.bullet_scale", 100}}},
+};
+
+void PrintTo(const CutStore &store, std::ostream *os) { *os << store.name; }
+
+// The weights the save stores: none of them, nor 5000 (where an older-format reading of a weight
+// is clamped), equal to a weight before it.
+int new_weight(int profile) { return 1111 + 37 * profile; }
+
+class SaveCutShort : public Settings, public ::testing::WithParamInterface<CutStore> {
+protected:
+    // Loads the store, changes every weight and saves, cut at write `write` (0 the first); then
+    // loads again into an empty record. True when the cut landed within the save.
+    bool cut_save(Cut cut, int write, std::array<int, UI_PROFILE_COUNT> &before)
+    {
+        standin_reset();
+        clear_record();
+        seed_store(GetParam().stored);
+        load();
+        for (int i = 0; i < UI_PROFILE_COUNT; ++i) {
+            before[i] = UI_REG->ballistic[i].bullet;
+            UI_REG->ballistic[i].bullet = new_weight(i);
+        }
+        standin_script_value_after("app_conf_set_int", write, cut == Cut::failed_write ? 1 : -1, 1);
+        const captured_output output = save();
+        standin_script_value("app_conf_set_int", 0, 0);
+        clear_record();
+        load();
+        return output.out.find("app_conf_set_int fail") != std::string::npos;
+    }
+};
+
+TEST_P(SaveCutShort, EveryWeightLoadsAsItsOldOrItsNewValue)
+{
+    for (const Cut cut : {Cut::failed_write, Cut::power_lost}) {
+        int cuts = 0;
+        for (int write = 0;; ++write) {
+            SCOPED_TRACE(std::string(cut == Cut::failed_write ? "failed" : "power lost at") + " write " +
+                         std::to_string(write + 1));
+            std::array<int, UI_PROFILE_COUNT> before{};
+            const bool landed = cut_save(cut, write, before);
+            std::string kept;  // per profile: n new, o old
+            for (int i = 0; i < UI_PROFILE_COUNT; ++i) {
+                const int weight = UI_REG->ballistic[i].bullet;
+                ASSERT_NE(before[i], new_weight(i));
+                EXPECT_TRUE(weight == before[i] || weight == new_weight(i))
+                    << "profile " << i << ": " << weight << ", neither " << before[i] << " nor " << new_weight(i);
+                kept += weight == new_weight(i) ? 'n' : 'o';
+            }
+            if (!landed) {
+                EXPECT_EQ(kept, "nnnnnnnnnn");
+                break;
+            }
+            ++cuts;
+            if (cut == Cut::failed_write) {
+                EXPECT_LE(std::count(kept.begin(), kept.end(), 'o'), 1) << kept << ": the save goes on";
+            } else {
+                EXPECT_EQ(kept.find("on"), std::string::npos) << kept << ": profiles are saved in order";
+            }
+            if (HasFailure()) return;
+        }
+        EXPECT_GE(cuts, 569) << "every write of the save was cut once";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SaveCutShort, ::testing::ValuesIn(CUT_STORES),
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 // ---- the lens ----
 
@@ -406,8 +516,15 @@ TEST_F(Settings, SaveWritesEveryKeyThenSyncsOnce)
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back(), "sync()");
     EXPECT_EQ(standin_sync_count(), 1u);
-    EXPECT_EQ(trace_count("app_conf_set_int("), 579) << "29 global keys, 30 per zeroing and 25 per ballistic profile";
+    EXPECT_EQ(trace_count("app_conf_set_int("), 589)
+        << "29 global keys, 30 per zeroing and 26 per ballistic profile: on a store never saved the weight goes "
+           "negated, then its format mark, then the weight";
     EXPECT_EQ(trace_count("app_conf_set_int(image.zoom"), 0) << "the zoom writes its own key";
+    EXPECT_EQ(trace_entries("app_conf_set_int(ballistic3.bullet"),
+              (std::vector<std::string>{"app_conf_set_int(ballistic3.bullet, -1003) = 0",
+                                        "app_conf_set_int(ballistic3.bullet_scale, 100) = 0",
+                                        "app_conf_set_int(ballistic3.bullet, 1003) = 0",
+                                        "app_conf_set_int(ballistic3.bullet_unit, 1) = 0"}));
 
     const std::vector<std::string> globals = {
         "image.palette", "image.brightness", "oled_brightness", "image.contrast", "module.ultra_clear",
@@ -431,6 +548,14 @@ TEST_F(Settings, SaveWritesEveryKeyThenSyncsOnce)
         EXPECT_EQ(standin_conf_value("profile" + std::to_string(i) + ".mcurve3.display_x"), -(i + 3));
     }
     EXPECT_EQ(standin_conf_value("ballistic0.temp"), -25);
+
+    // Once marked, a profile's weight is written alone.
+    standin_trace_clear();
+    save();
+    EXPECT_EQ(trace_count("app_conf_set_int("), 569);
+    EXPECT_EQ(trace_entries("app_conf_set_int(ballistic3.bullet"),
+              (std::vector<std::string>{"app_conf_set_int(ballistic3.bullet, 1003) = 0",
+                                        "app_conf_set_int(ballistic3.bullet_unit, 1) = 0"}));
 }
 
 TEST_F(Settings, SaveMendsIndicesAndDragModelButOnlyClampsTheStoredWeight)
@@ -462,7 +587,7 @@ TEST_F(Settings, AFailedWriteDoesNotStopTheSave)
     fill_record();
     standin_script_result("app_conf_set_int", 3, 1);
     const captured_output output = save();
-    EXPECT_EQ(trace_count("app_conf_set_int("), 579);
+    EXPECT_EQ(trace_count("app_conf_set_int("), 589);
     EXPECT_EQ(trace_count("sync()"), 1);
     EXPECT_FALSE(standin_conf_value("image.palette").has_value());
     EXPECT_EQ(standin_conf_value("ballistic9.drop_color"), 1 + 9 % 6);
@@ -665,6 +790,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, FactoryReset, ::testing::ValuesIn(GLOBAL_FIELDS),
 });
 
 // ---- a settings file edited by hand ----
+
+// A file an older program wrote holds weights without their format mark; the next save marks them
+// and every weight loads the same before and after it.
+TEST_F(Settings, WeightsWithoutTheirMarkLoadFromAFileAsBeforeAndASaveKeepsThem)
+{
+    const temp_dir dir("sight-older-weights");
+    const std::string path = dir.file("settings.conf");
+    std::ofstream(path) << "ballistic0.bullet=5\nballistic1.bullet=150\nballistic2.bullet=0\nballistic3.bullet=900\n"
+                           "ballistic4.bullet=-1500\nballistic5.bullet=2500\nballistic5.bullet_scale=100\n"
+                           "ballistic7.bullet=8\nballistic7.bullet_scale=10\n";
+    const std::vector<int> expected = {500, 1500, 100, 5000, 1500, 2500, 2000, 800, 2000, 2000};
+    const auto weights = [] {
+        std::vector<int> loaded;
+        for (const ballistic_profile &b : UI_REG->ballistic) loaded.push_back(b.bullet);
+        return loaded;
+    };
+    standin_conf_set_path(path);
+    load();
+    EXPECT_EQ(weights(), expected);
+
+    save();
+    standin_conf_set_path(path);  // the next start reads the file again
+    clear_record();
+    load();
+    EXPECT_EQ(weights(), expected);
+    for (int i = 0; i < UI_PROFILE_COUNT; ++i) {
+        const std::string b = "ballistic" + std::to_string(i) + ".";
+        EXPECT_EQ(standin_conf_value(b + "bullet"), expected[i]) << i;
+        EXPECT_EQ(standin_conf_value(b + "bullet_scale"), 100) << i;
+    }
+}
 
 TEST_F(Settings, ACorruptFileLoadsWithRepairsAndDefaults)
 {

@@ -223,6 +223,56 @@ TEST_F(PowerOff, YesPowersOffAfterThePreparationAndBackActsAsYes)
     }
 }
 
+// Both power-offs save the whole record. On a store an older program wrote, such a save cut at the
+// write of the first profile's weight format mark (that write failing, or it and every later one
+// lost with the battery) still loads the weight after the restart as before or as saved.
+TEST_F(PowerOff, APowerOffSaveCutAtAWeightsFormatMarkLoadsTheWeightOldOrNew)
+{
+    constexpr int BEFORE = 1500;  // stored as 150, tenths of a gram, without the mark
+    constexpr int SAVED = 1234;
+    for (const bool countdown : {false, true}) {
+        int mark_write = -1;  // found by the uncut power-off, which runs first
+        for (const int cut : {-1, 0, 1}) {  // none, failed write, power lost
+            SCOPED_TRACE(std::string(countdown ? "low-battery countdown" : "query's yes") +
+                         (cut < 0 ? "" : cut == 0 ? ", the mark's write failing" : ", power lost at the mark"));
+            TearDown();
+            SetUp();
+            ASSERT_EQ(app_conf_set_paras("ballistic0.bullet", 150), 0);
+            testing::internal::CaptureStdout();
+            ui_device_paras_init();
+            testing::internal::GetCapturedStdout();
+            ASSERT_EQ(UI_REG->ballistic[0].bullet, BEFORE);
+            UI_REG->ballistic[0].bullet = SAVED;
+            standin_trace_clear();
+            if (cut >= 0) standin_script_value_after("app_conf_set_int", mark_write, cut == 0 ? 1 : -1, 1);
+            if (countdown) {
+                protect(0, 1);
+                run_s(30);
+            } else {
+                open_query();
+                query_key(UI_KEY_ENTER);
+            }
+            standin_script_value("app_conf_set_int", 0, 0);
+            ASSERT_EQ(trace_count("app_device_power_off"), 1);
+            if (cut < 0) {
+                const std::vector<std::string> writes = trace_entries("app_conf_set_int(");
+                for (size_t i = 0; i < writes.size() && mark_write < 0; ++i)
+                    if (writes[i].rfind("app_conf_set_int(ballistic0.bullet_scale, 100)", 0) == 0) mark_write = int(i);
+                ASSERT_GE(mark_write, 0);
+            }
+            UI_PROP_STR = ui_prop{};
+            testing::internal::CaptureStdout();
+            ui_device_paras_init();  // the next start
+            testing::internal::GetCapturedStdout();
+            const int weight = UI_REG->ballistic[0].bullet;
+            if (cut < 0)
+                EXPECT_EQ(weight, SAVED);
+            else
+                EXPECT_TRUE(weight == BEFORE || weight == SAVED) << weight;
+        }
+    }
+}
+
 TEST_F(PowerOff, ARefusedManualPowerOffRestoresTheRadioAndTheCursorAndKeepsTheQuery)
 {
     UI_REG->wifi_on = 1;
