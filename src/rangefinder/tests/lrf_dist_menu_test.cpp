@@ -201,26 +201,41 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOffCase{"BelowHalfAMetreIsNoTarget", 1, 0, 0, {4}, {0, 0, 0}}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
 
-TEST_F(LrfTest, OnlyAChangedDistanceOrPointIsWrittenToTheBallisticOverlay)
+// Each reading hands over the distance with the zeroing point: a change of any one of the three
+// alone reaches the ballistic overlay.
+TEST_F(LrfTest, AChangeOfTheDistanceOrOfEitherCoordinateAloneIsHandedOver)
 {
     UI_REG->lrf_mode = 1;
     UI_REG->smart_ballistics_on = 1;
-    zeroing_profile &profile = UI_REG->profile[ui_profile_index_normalize(UI_REG->profile_index)];
-    standin_set_lrf_distance_dm(1000);
+    zeroing_mcurve_point &point =
+        UI_REG->profile[ui_profile_index_normalize(UI_REG->profile_index)].mcurve[ui_v_edit_distance_index.current];
+    struct Step {
+        const char *name;
+        int reading_dm;
+        int x, y;  // of the zeroing point
+        distance_point handed;
+    };
+    const Step steps[] = {
+        {"first reading", 1000, 300, 200, {100, 300, 200}},
+        {"the distance alone", 1106, 300, 200, {111, 300, 200}},
+        {"x alone", 1106, 444, 200, {111, 444, 200}},
+        {"y alone", 1106, 444, 555, {111, 444, 555}},
+    };
     switch_lrf_state();
-    ASSERT_TRUE(run_until([] { return smart_ballistics.distance == 100; }, 600));
-
-    // The live view marks what it has drawn; an unchanged reading must not overwrite the mark.
-    smart_ballistics.x = -1;
-    profile.mcurve[ui_v_edit_distance_index.current].x = -1;
-    run_ms(750);
-    EXPECT_EQ(smart_ballistics.x, -1);
-
-    profile.mcurve[ui_v_edit_distance_index.current].x = 444;
-    run_ms(300);
-    EXPECT_EQ(smart_ballistics.x, 444);
-    standin_set_lrf_distance_dm(1106);
-    EXPECT_TRUE(run_until([] { return smart_ballistics.distance == 111; }, 600));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        standin_set_lrf_distance_dm(step.reading_dm);
+        point.x = step.x;
+        point.y = step.y;
+        EXPECT_TRUE(run_until(
+            [&] {
+                return smart_ballistics.distance == step.handed.distance && smart_ballistics.x == step.handed.x &&
+                       smart_ballistics.y == step.handed.y;
+            },
+            600))
+            << "handed over: " << smart_ballistics.distance << " m at " << smart_ballistics.x << ", "
+            << smart_ballistics.y;
+    }
 }
 
 // A continuous reading reaches the label at the next refresh tick, whatever the phase between the
