@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -425,6 +426,78 @@ TEST_F(OverlayMapping, TheOffScreenWarningStaysAboveTheReticle)
     ASSERT_NE(warning, nullptr);
     update_aiming_reticle();  // the renderer raises its layer
     EXPECT_EQ(index_in_parent(warning), last_index(warning));
+}
+
+// The whole stack over the live view with no menu open, every floating mark shown and first put
+// at the bottom in reverse: after the restacking the reticle stays under everything, then come
+// the inset's layer, the off-screen warning, the toasts, the popups that ask or warn, and the
+// padlock on top of all. The shutter-protection hint lives on the display's top layer, over the
+// whole screen, and is brought to the front there.
+TEST_F(OverlayMapping, TheRestackingPutsEveryShownMarkInItsPlaceAndThePadlockLast)
+{
+    UI_REG->profile[0].style = RETICLE_STYLE_CRS;
+    UI_REG->smart_ballistics_on = 1;
+    smart_ballistics = {300, 320, 256};
+    update_aiming_reticle();
+    impact_drop_data far_below{};
+    far_below.drop_moa = 5000.0;
+    gui_smart_ballistics_cursor_move_with_drop(320, 256, &far_below);
+    pip_overlay_layer_ensure();
+    // The top layer outlives the screen: what the test puts there goes again at the end, with
+    // something beside the hint that the hint must come in front of.
+    struct TopLayerGuard {
+        lv_obj_t *other = [] {
+            lv_obj_t *obj = lv_obj_create(lv_layer_top());
+            lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
+            return obj;
+        }();
+        ~TopLayerGuard()
+        {
+            lv_obj_del(other);
+            gui_shutter_protection_hint_set_visible(false);
+        }
+    } top_layer;
+    gui_shutter_protection_hint_set_visible(true);
+    start_menu_key_lock_icon_set_visible(true);
+
+    const std::vector<std::vector<lv_obj_t *>> groups = {
+        reticle_layers(),
+        {pip_overlay_layer},
+        {smart_ballistics_offscreen_warning_obj()},
+        {guider_ui.photo_success_cont, guider_ui.storage_not_enough_cont, guider_ui.recording_save_cont,
+         guider_ui.check_package_cont, guider_ui.system_updating_cont, guider_ui.package_not_exist_cont,
+         guider_ui.package_invalid_cont},
+        {guider_ui.low_battery_hint_cont, guider_ui.low_battery_shutdown_cont, guider_ui.power_off_query_cont},
+        {start_menu_key_lock_icon_obj()},
+    };
+    ASSERT_FALSE(groups.front().empty()) << "the reticle is drawn";
+    for (size_t g = 1; g < groups.size(); ++g)
+        for (lv_obj_t *obj : groups[g]) {
+            ASSERT_NE(obj, nullptr) << "group " << g;
+            ASSERT_EQ(lv_obj_get_parent(obj), guider_ui.start_menu_cont) << "group " << g;
+            lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
+            lv_obj_move_background(obj);  // the last one listed ends at the very bottom
+        }
+    lv_obj_t *hint = gui_shutter_protection_hint_obj();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_EQ(lv_obj_get_parent(hint), lv_layer_top());
+    lv_obj_move_background(hint);
+
+    start_menu_overlay_zorder_refresh();
+
+    int highest_below = -1;  // the highest place taken by the groups beneath
+    for (size_t g = 0; g < groups.size(); ++g) {
+        int lowest = INT_MAX;
+        int highest = -1;
+        for (lv_obj_t *obj : groups[g]) {
+            lowest = std::min(lowest, index_in_parent(obj));
+            highest = std::max(highest, index_in_parent(obj));
+        }
+        EXPECT_GT(lowest, highest_below) << "group " << g << " lies under a group listed before it";
+        highest_below = highest;
+    }
+    EXPECT_EQ(index_in_parent(start_menu_key_lock_icon_obj()), last_index(start_menu_key_lock_icon_obj()));
+    EXPECT_EQ(index_in_parent(hint), last_index(hint));
 }
 
 // A toast or popup shown over the live view keeps the reticle and the drop rows behind it, also after they

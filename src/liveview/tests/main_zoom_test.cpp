@@ -81,6 +81,42 @@ TEST_F(MainZoom, ThePhoneIsNormalisedAndNeverRateLimited)
     EXPECT_EQ(traced_zoom_commands().size(), 4u) << "four requests at once, each applied";
 }
 
+// Whoever asks for a magnification between two steps gets the next step up, within 1.0x..8.0x;
+// the camera is commanded with that step, and the stored, shown and saved zoom is that step.
+TEST_F(MainZoom, ARequestBetweenStepsIsRoundedUpToTheNextStepAndClamped)
+{
+    struct Source {
+        const char *name;
+        int (*request)(unsigned zoom_x10);
+    };
+    const Source sources[] = {
+        {"phone", [](unsigned z) { return start_menu_set_main_zoom(static_cast<int>(z)); }},
+        {"key or menu", [](unsigned z) { return start_menu_apply_main_zoom(z, true); }},
+    };
+    struct Request {
+        unsigned asked;
+        int applied;
+    };
+    const Request requests[] = {{0, 10}, {9, 10}, {11, 20}, {15, 20}, {31, 40}, {79, 80}, {81, 80}};
+    for (const Source &source : sources) {
+        for (const Request &r : requests) {
+            SCOPED_TRACE(std::string(source.name) + " asks " + std::to_string(r.asked));
+            UI_REG->image_zoom = 50;  // differs from every step asked for
+            main_zoom_view_center_valid = 0;
+            main_zoom_command_center_valid = 0;
+            ui_test_run_ms(120);  // past the key limit
+            standin_trace_clear();
+            EXPECT_EQ(source.request(r.asked), 0);
+            EXPECT_EQ(UI_REG->image_zoom, r.applied);
+            EXPECT_EQ(ui_v_image_zoom.current, r.applied / 5);
+            EXPECT_EQ(standin_conf_value("image.zoom"), r.applied);
+            const std::vector<zoom_command> sent = traced_zoom_commands();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_DOUBLE_EQ(sent[0].factor, r.applied / 10.0);
+        }
+    }
+}
+
 struct CentreCase {
     const char *name;
     int aim_x, aim_y;

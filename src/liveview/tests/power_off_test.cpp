@@ -51,9 +51,11 @@ TEST_F(PowerOff, TheHintShowsOncePerBandAndAgainWhenTheChargerIsPulled)
         int level;
         bool hint;
     };
+    // Each band entered from its edge, left across its edge and entered again.
     const Step steps[] = {
-        {0, 50, false}, {0, 10, true}, {0, 7, false}, {0, 5, true}, {0, 3, false},
-        {1, 5, false},  {0, 5, true},  {0, 20, false}, {0, 9, true},
+        {0, 50, false}, {0, 11, false}, {0, 10, true}, {0, 10, false}, {0, 11, false}, {0, 10, true},
+        {0, 7, false},  {0, 6, false},  {0, 5, true},  {0, 6, false},  {0, 5, true},   {0, 3, false},
+        {0, 2, false},  {1, 5, false},  {0, 5, true},  {0, 20, false}, {0, 9, true},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE("charging " + std::to_string(step.charging) + " at " + std::to_string(step.level) + " %");
@@ -66,6 +68,43 @@ TEST_F(PowerOff, TheHintShowsOncePerBandAndAgainWhenTheChargerIsPulled)
     }
     EXPECT_FALSE(countdown_shown());
     EXPECT_EQ(battery_less_1, 0);
+}
+
+// At the edges of each band: the hint from 10 % down to 2 %, the countdown from 30 s at 1 % and
+// 0 %, nothing at 11 %; a charger hides either, and pulling it shows the band's warning again.
+TEST_F(PowerOff, EachLevelAtABandEdgeWarnsAsItsBandOnBatteryAndNotWhileCharging)
+{
+    struct Band {
+        int level;
+        bool hint;
+        bool countdown;
+    };
+    const Band bands[] = {{11, false, false}, {10, true, false}, {6, true, false}, {5, true, false},
+                          {2, true, false},   {1, false, true},  {0, false, true}};
+    struct Step {
+        const char *name;
+        int charging;
+        bool hint;  // whether this step shows the band's hint (the countdown stays until charging)
+    };
+    const Step steps[] = {{"on battery", 0, true}, {"again on battery", 0, false}, {"charger in", 1, false},
+                          {"charger pulled", 0, true}};
+    for (const Band &band : bands) {
+        power_off_reset();
+        gui_low_battery_shutdown_set_visible(false);
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(step.name) + " at " + std::to_string(band.level) + " %");
+            protect(step.charging, band.level);
+            const bool countdown_expected = band.countdown && step.charging == 0;
+            EXPECT_EQ(hint_shown(), band.hint && step.hint);
+            EXPECT_EQ(countdown_shown(), countdown_expected);
+            EXPECT_EQ(low_battery_countdown_running(), countdown_expected);
+            EXPECT_EQ(battery_less_1, band.countdown ? 1 : 0) << "a charger cancels the countdown, not the band";
+            if (countdown_expected) {
+                EXPECT_EQ(countdown_text(), "Shutdown countdown30s");
+            }
+            dismiss_hint();
+        }
+    }
 }
 
 TEST_F(PowerOff, TheLastPercentCountsDownThirtySecondsThenPreparesAndPowersOff)

@@ -5,6 +5,8 @@
 #include "liveview/charge_menu.h"
 #include "liveview/compass_monitor.h"
 
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -68,17 +70,38 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"OnTheChargingScreen", -9.5f, 1, 1, false}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
 
+// The monitor reads the recoil every 50 ms and the request timer looks every 50 ms, so a shot at
+// the worst moment waits out one period of each: a video starts within 100 ms of the shot. With
+// the same period the timer keeps a fixed lag behind the reading, so the waits of shots at every
+// phase differ by less than one period. Shots 305 ms apart fall 5 ms later each time in any cycle
+// of a multiple of 5 ms, so sixty of them meet every phase of the two polls.
 TEST_F(Recoil, TheStartFollowsTheReadingWithinTwoPolls)
 {
-    standin_fire_recoil(-6.5f);
-    uint32_t waited_ms = 0;
-    while (standin_get_capture().recoil_videos == 0 && waited_ms < 500) {
-        ui_test_run_ms(5);
-        waited_ms += 5;
+    standin_trace_clear();
+    ui_test_run_ms(1000);
+    EXPECT_EQ(trace_count("app_compass_recoil_get"), 20) << "one reading every 50 ms";
+
+    standin_set_recoil_video_length_ms(10);  // each video ends before the next shot
+    const uint64_t first_shot_ms = ui_clock_now_ms();
+    uint32_t best_ms = 500;
+    uint32_t worst_ms = 0;
+    for (uint64_t shot = 0; shot < 60; ++shot) {
+        ui_test_run_ms(static_cast<uint32_t>(first_shot_ms + shot * 305 - ui_clock_now_ms()));
+        SCOPED_TRACE("shot " + std::to_string(shot));
+        const uint32_t videos = standin_get_capture().recoil_videos;
+        standin_fire_recoil(-6.5f);
+        uint32_t waited_ms = 0;
+        while (standin_get_capture().recoil_videos == videos && waited_ms < 500) {
+            ui_test_run_ms(5);
+            waited_ms += 5;
+        }
+        ASSERT_EQ(standin_get_capture().recoil_videos, videos + 1);
+        best_ms = std::min(best_ms, waited_ms);
+        worst_ms = std::max(worst_ms, waited_ms);
     }
-    EXPECT_EQ(standin_get_capture().recoil_videos, 1u);
-    EXPECT_LE(waited_ms, 2 * RECOIL_POLL_PERIOD_MS);
-    RecordProperty("reading_to_start_ms", static_cast<int>(waited_ms));
+    EXPECT_LE(worst_ms, 100u);
+    EXPECT_LT(worst_ms - best_ms, 50u) << "the reading and the request timer keep the same period";
+    RecordProperty("worst_reading_to_start_ms", static_cast<int>(worst_ms));
 }
 
 TEST_F(Recoil, AHeldGateBlocksEveryStartAndItsReleaseRearms)

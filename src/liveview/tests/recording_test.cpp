@@ -12,6 +12,9 @@ namespace {
 
 class Recording : public CaptureTest {};
 
+// How long one segment of a recording runs before it is cut (twenty minutes).
+constexpr uint32_t SEGMENT_MS = 1'200'000;
+
 struct StorageCase {
     const char *name;
     bool video;
@@ -77,7 +80,7 @@ TEST_F(Recording, ARecordingIsCutAndRestartedEveryTwentyMinutes)
 {
     ASSERT_EQ(ui_record_start(), 0);
     standin_trace_clear();
-    ui_clock_advance_ms(RECORD_SEGMENT_MS - 10);
+    ui_clock_advance_ms(SEGMENT_MS - 10);
     ui_test_run_ms(5);
     EXPECT_EQ(trace_count("app_recording_stop"), 0);
     ui_test_run_ms(10);
@@ -88,11 +91,12 @@ TEST_F(Recording, ARecordingIsCutAndRestartedEveryTwentyMinutes)
 
     // The next segment counts its twenty minutes from the cut.
     standin_trace_clear();
-    ui_clock_advance_ms(RECORD_SEGMENT_MS - 20);
+    ui_clock_advance_ms(SEGMENT_MS - 20);
     ui_test_run_ms(5);
     EXPECT_EQ(trace_count("app_recording_stop"), 0);
     ui_test_run_ms(20);
     EXPECT_EQ(trace_count("app_recording_stop"), 1);
+    EXPECT_EQ(ui_record_stop(), 0);
 }
 
 TEST_F(Recording, ASegmentCutWithTheCardAlmostFullEndsTheRecording)
@@ -100,14 +104,16 @@ TEST_F(Recording, ASegmentCutWithTheCardAlmostFullEndsTheRecording)
     ASSERT_EQ(ui_record_start(), 0);
     set_free_kb(1'048'575);
     standin_trace_clear();
-    ui_clock_advance_ms(RECORD_SEGMENT_MS);
+    ui_clock_advance_ms(SEGMENT_MS - 10);
+    ui_test_run_ms(5);
+    EXPECT_EQ(trace_count("app_recording_stop"), 0);
     ui_test_run_ms(10);
     EXPECT_EQ(trace_count("app_recording_stop"), 1);
     EXPECT_EQ(trace_count("app_recording_start"), 0);
     EXPECT_EQ(ui_recording_state_check(), 0);
     // No further segment timer: nothing happens twenty minutes later.
     standin_trace_clear();
-    ui_clock_advance_ms(RECORD_SEGMENT_MS);
+    ui_clock_advance_ms(SEGMENT_MS);
     ui_test_run_ms(10);
     EXPECT_EQ(trace_count("app_recording_"), 0);
 }

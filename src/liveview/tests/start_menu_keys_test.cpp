@@ -5,6 +5,7 @@
 #include "core/menu_node.h"
 #include "core/ui_keys.h"
 #include "liveview/power_off.h"
+#include "liveview/recording.h"
 #include "liveview/start_menu.h"
 #include "screen/gui_guider.h"
 #include "settings_menus/factory_menu.h"
@@ -276,11 +277,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LiveView, AStartedRecordingShowsItsBoxAtZeroTime)
 {
+    standin_set_sd_card({64'000'000, 32'000'000, 32'000'000});  // room for a recording
+    printed([] { ui_record_stop(); });  // the key starts only when nothing records
     gui_recording_time_update(12, 34);
     const std::string out = printed([] { recording_start_stop(); });
-    if (out.find("start recording") == std::string::npos) GTEST_SKIP() << "the recording refused: " << out;
+    ASSERT_EQ(ui_recording_state_check(), 1) << "the recording did not start: " << out;
     EXPECT_TRUE(shown(guider_ui.recording_cont));
     EXPECT_EQ(text_of(guider_ui.recording_time_label), "00:00");
+    printed([] { ui_record_stop(); });
     gui_recording_cont_set_visible(false);
 }
 

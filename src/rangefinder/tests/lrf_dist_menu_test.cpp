@@ -201,26 +201,41 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOffCase{"BelowHalfAMetreIsNoTarget", 1, 0, 0, {4}, {0, 0, 0}}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
 
-TEST_F(LrfTest, OnlyAChangedDistanceOrPointIsWrittenToTheBallisticOverlay)
+// Each reading hands over the distance with the zeroing point: a change of any one of the three
+// alone reaches the ballistic overlay.
+TEST_F(LrfTest, AChangeOfTheDistanceOrOfEitherCoordinateAloneIsHandedOver)
 {
     UI_REG->lrf_mode = 1;
     UI_REG->smart_ballistics_on = 1;
-    zeroing_profile &profile = UI_REG->profile[ui_profile_index_normalize(UI_REG->profile_index)];
-    standin_set_lrf_distance_dm(1000);
+    zeroing_mcurve_point &point =
+        UI_REG->profile[ui_profile_index_normalize(UI_REG->profile_index)].mcurve[ui_v_edit_distance_index.current];
+    struct Step {
+        const char *name;
+        int reading_dm;
+        int x, y;  // of the zeroing point
+        distance_point handed;
+    };
+    const Step steps[] = {
+        {"first reading", 1000, 300, 200, {100, 300, 200}},
+        {"the distance alone", 1106, 300, 200, {111, 300, 200}},
+        {"x alone", 1106, 444, 200, {111, 444, 200}},
+        {"y alone", 1106, 444, 555, {111, 444, 555}},
+    };
     switch_lrf_state();
-    ASSERT_TRUE(run_until([] { return smart_ballistics.distance == 100; }, 600));
-
-    // The live view marks what it has drawn; an unchanged reading must not overwrite the mark.
-    smart_ballistics.x = -1;
-    profile.mcurve[ui_v_edit_distance_index.current].x = -1;
-    run_ms(750);
-    EXPECT_EQ(smart_ballistics.x, -1);
-
-    profile.mcurve[ui_v_edit_distance_index.current].x = 444;
-    run_ms(300);
-    EXPECT_EQ(smart_ballistics.x, 444);
-    standin_set_lrf_distance_dm(1106);
-    EXPECT_TRUE(run_until([] { return smart_ballistics.distance == 111; }, 600));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        standin_set_lrf_distance_dm(step.reading_dm);
+        point.x = step.x;
+        point.y = step.y;
+        EXPECT_TRUE(run_until(
+            [&] {
+                return smart_ballistics.distance == step.handed.distance && smart_ballistics.x == step.handed.x &&
+                       smart_ballistics.y == step.handed.y;
+            },
+            600))
+            << "handed over: " << smart_ballistics.distance << " m at " << smart_ballistics.x << ", "
+            << smart_ballistics.y;
+    }
 }
 
 // A continuous reading reaches the label at the next refresh tick, whatever the phase between the
@@ -302,18 +317,75 @@ TEST_F(LrfTest, TheScreenDrawsAGreenFrameAtTheCursorAndTheReadOutBesideIt)
     EXPECT_FALSE(drawn_in(closed, 876, 376, 922 + 170, 424));
 }
 
-TEST_F(LrfTest, SnapshotsOfASingleReadingNearTheEdges)
+struct screen_rect {
+    int x0, y0, x1, y1;  // x1 and y1 excluded
+    bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool operator==(const screen_rect &) const = default;
+};
+
+struct EdgeCase {
+    const char *name;
+    int cx, cy;          // the laser-cursor point on screen
+    int box_x, box_y;    // where the read-out goes
+};
+
+// A single reading with the cursor in the middle and in the top right corner, where the read-out
+// turns to the left of the frame and is held on the screen: the frame is drawn around the point,
+// the distance whole in the read-out, and nothing else changes but the status bar's rangefinder
+// icon. With SIGHT_SNAPSHOT_DIR set, both are written there to look at.
+TEST_F(LrfTest, ASingleReadingDrawsTheFrameAndTheReadOutAlsoNearTheEdges)
 {
-    if (std::getenv("SIGHT_SNAPSHOT_DIR") == nullptr) GTEST_SKIP() << "SIGHT_SNAPSHOT_DIR not set";
-    switch_lrf_state();
-    ASSERT_TRUE(run_until([] { return label() == "127.5m"; }, 600));
-    snapshot("lrf-single-127.5m-centre");
-    quit_lrf_dist_menu_async();
-    UI_REG->lrf_x = 1250;
-    UI_REG->lrf_y = 1079 - 6;
-    switch_lrf_state();
-    ASSERT_TRUE(run_until([] { return label() == "127.5m"; }, 600));
-    snapshot("lrf-single-top-right");
+    const EdgeCase cases[] = {{"centre", 672, 540, 694, 526}, {"top-right", 1250, 6, 1058, 0}};
+    standin_set_lrf_distance_dm(1275);
+    std::vector<screen_rect> drawn_text;  // where the distance's pixels lie in the read-out
+    for (const EdgeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        UI_REG->lrf_x = c.cx;
+        UI_REG->lrf_y = 1079 - c.cy;
+        lv_obj_invalidate(lv_scr_act());  // the stand-in's frame starts empty: draw all of it
+        ui_test_refresh_now();
+        const std::vector<uint32_t> closed = standin_frame_copy();
+        switch_lrf_state();
+        ASSERT_TRUE(run_until([] { return label() == "127.5m"; }, 600));
+        snapshot((std::string("lrf-single-127.5m-") + c.name).c_str());
+        const std::vector<uint32_t> open = standin_frame_copy();
+        ASSERT_EQ(open.size(), size_t{1344} * 1080);
+        const auto at = [](const std::vector<uint32_t> &frame, int x, int y) {
+            return frame[static_cast<size_t>(y) * 1344 + static_cast<size_t>(x)];
+        };
+        // The 24 x 24 frame with its 2 px green border around the point, clear inside.
+        for (const int x : {c.cx - 12, c.cx - 11, c.cx + 10, c.cx + 11}) {
+            EXPECT_EQ(at(open, x, c.cy), 0xFF00EB37u) << "border column " << x - c.cx;
+        }
+        EXPECT_EQ(at(open, c.cx, c.cy + 11), 0xFF00EB37u) << "bottom border";
+        EXPECT_EQ(at(open, c.cx - 10, c.cy), at(closed, c.cx - 10, c.cy)) << "inside the border";
+        EXPECT_EQ(at(open, c.cx, c.cy), at(closed, c.cx, c.cy)) << "the point itself";
+
+        const screen_rect frame{c.cx - 12, c.cy - 12, c.cx + 12, c.cy + 12};
+        const screen_rect box{c.box_x, c.box_y, c.box_x + 170, c.box_y + 28};
+        const screen_rect text{c.box_x + 26, c.box_y, c.box_x + 170, c.box_y + 28};
+        lv_area_t icon_area;
+        lv_obj_get_coords(guider_ui.state_bar_lrf_img, &icon_area);
+        const screen_rect icon{icon_area.x1, icon_area.y1, icon_area.x2 + 1, icon_area.y2 + 1};
+        screen_rect glyphs{170, 28, 0, 0};  // relative to the read-out
+        int stray = 0;
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1344; ++x) {
+                if (at(open, x, y) == at(closed, x, y) || icon.holds(x, y)) continue;
+                if (text.holds(x, y)) {
+                    glyphs = {std::min(glyphs.x0, x - c.box_x), std::min(glyphs.y0, y - c.box_y),
+                              std::max(glyphs.x1, x - c.box_x + 1), std::max(glyphs.y1, y - c.box_y + 1)};
+                }
+                if (!frame.holds(x, y) && !box.holds(x, y)) ++stray;
+            }
+        EXPECT_LT(glyphs.x0, glyphs.x1) << "the distance is written in the read-out";
+        EXPECT_EQ(stray, 0) << "pixels changed outside the frame, the read-out and the icon";
+        drawn_text.push_back(glyphs);
+        quit_lrf_dist_menu_async();
+        ASSERT_TRUE(run_until([] { return !whether_at_lrf_menu(); }, 300));
+    }
+    ASSERT_EQ(drawn_text.size(), 2u);
+    EXPECT_TRUE(drawn_text[1] == drawn_text[0]) << "the distance is cut or moved within the read-out near the edge";
 }
 
 }  // namespace
