@@ -29,7 +29,8 @@ namespace {
 constexpr char GAUGE_STATUS[] = "/sys/class/power_supply/cw221X-bat/status";
 constexpr char UPDATE_DIRECTORY[] = "/mtp/socupdate";
 constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr int MAX_TREE_DEPTH = 32;  // far below the device tree's own; a deeper tree is left
+constexpr int MAX_TREE_DEPTH = 32;  // far beyond the device tree's own; a deeper tree is left
+constexpr int REMOVE_ATTEMPTS = 100;
 
 bool remove_tree_at(int parent_fd, const char *name, int depth);
 
@@ -96,11 +97,13 @@ struct PrivateRoot {
         setenv("SIGHT_DEVICE_ROOT", path, 1);
     }
 
-    // Signal-safe, and harmless when the root is gone or belongs to the parent.
+    // Signal-safe, and harmless when the root is gone or belongs to the parent. Another thread may
+    // still be writing into it, so an attempt that finds the tree grown again is repeated.
     void remove()
     {
         if (!made.load() || getpid() != owner) return;
-        remove_tree_at(AT_FDCWD, path, 0);
+        for (int attempt = 0; attempt < REMOVE_ATTEMPTS && !remove_tree_at(AT_FDCWD, path, 0); ++attempt) {
+        }
         made.store(false);
     }
 };
@@ -109,16 +112,18 @@ PrivateRoot g_private_root;
 
 // Stop signals. Until the simulator takes them over nothing would stop the device in order, so a
 // signal ends the process at once; afterwards the first only notes itself (all a handler may do)
-// and the simulator's loops turn it into the device's stop.
-std::atomic<bool> g_stop_signals_taken_over{false};
+// and the simulator's loops turn it into the device's stop. Which of the two happens is settled
+// once: a take-over that comes while a signal ends the process makes nothing more under the root.
+enum StopPhase : int { STOP_EARLY, STOP_TAKEN_OVER, STOP_ENDING };
+std::atomic<int> g_stop_phase{STOP_EARLY};
 std::atomic<int> g_stop_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-              "written by a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "written by a signal handler");
 
 void on_stop_signal(int signo)
 {
     const int saved_errno = errno;
-    if (!g_stop_signals_taken_over.load()) {
+    int phase = STOP_EARLY;
+    if (g_stop_phase.compare_exchange_strong(phase, STOP_ENDING) || phase == STOP_ENDING) {
         g_private_root.remove();
         _exit(128 + signo);
     }
@@ -200,7 +205,9 @@ void standin_remove_private_root() { g_private_root.remove(); }
 
 void standin_stop_signals_take_over()
 {
-    g_stop_signals_taken_over.store(true);
+    int phase = STOP_EARLY;
+    if (!g_stop_phase.compare_exchange_strong(phase, STOP_TAKEN_OVER) && phase == STOP_ENDING)
+        for (;;) pause();  // a stop signal is ending the process on another thread
     install_stop_handlers();  // again, should anything have replaced them meanwhile
 }
 

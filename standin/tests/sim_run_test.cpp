@@ -467,34 +467,44 @@ TEST(SimEnd, AStopSignalStopsTheDeviceAndEndsWithTheSignalsStatus)
     }
 }
 
-// Watches a directory for the first entry made in it.
-class FirstEntryWatch {
+// Watches a directory for an entry whose name starts with a prefix (a sanitizer's runtime may make
+// files of its own there first).
+class EntryWatch {
 public:
-    explicit FirstEntryWatch(const fs::path &dir) : fd_(inotify_init1(IN_CLOEXEC))
+    EntryWatch(const fs::path &dir, std::string prefix) : fd_(inotify_init1(IN_CLOEXEC)), prefix_(std::move(prefix))
     {
         if (fd_ >= 0 && inotify_add_watch(fd_, dir.c_str(), IN_CREATE) < 0) {
             close(fd_);
             fd_ = -1;
         }
     }
-    ~FirstEntryWatch()
+    ~EntryWatch()
     {
         if (fd_ >= 0) close(fd_);
     }
-    FirstEntryWatch(const FirstEntryWatch &) = delete;
-    FirstEntryWatch &operator=(const FirstEntryWatch &) = delete;
+    EntryWatch(const EntryWatch &) = delete;
+    EntryWatch &operator=(const EntryWatch &) = delete;
 
-    // True as soon as an entry is made, false when none comes while `run` runs.
+    // True as soon as such an entry is made, false when none comes while `run` runs.
     bool wait(const SimRun &run) const
     {
         pollfd ready{fd_, POLLIN, 0};
-        while (fd_ >= 0 && still_running(run))
-            if (poll(&ready, 1, 100) > 0) return true;
+        alignas(inotify_event) char events[4096];
+        while (fd_ >= 0 && still_running(run)) {
+            if (poll(&ready, 1, 100) <= 0) continue;
+            const ssize_t got = read(fd_, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len > 0 && std::string(event->name).starts_with(prefix_)) return true;
+            }
+        }
         return false;
     }
 
 private:
     int fd_;
+    std::string prefix_;
 };
 
 // A stop signal in the program's first moments, before its handlers could be installed or just as
@@ -506,9 +516,9 @@ TEST(SimEnd, AStopSignalRightAfterTheStartLeavesNothingBehind)
         for (const bool at_the_root : {false, true, false, true}) {
             const std::string name = std::string("early-SIG") + sigabbrev_np(signo) + (at_the_root ? "-at-the-root" : "-at-once");
             SCOPED_TRACE(name);
-            std::unique_ptr<FirstEntryWatch> watch;
+            std::unique_ptr<EntryWatch> watch;
             SimRun run = start_simulator(name, LONG_SCRIPT, {}, [&](const fs::path &dir) {
-                if (at_the_root) watch = std::make_unique<FirstEntryWatch>(dir / "tmp");
+                if (at_the_root) watch = std::make_unique<EntryWatch>(dir / "tmp", "sight-device-");
             });
             ASSERT_GT(run.pid, 0);
             if (at_the_root) {
