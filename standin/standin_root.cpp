@@ -117,7 +117,8 @@ PrivateRoot g_private_root;
 enum StopPhase : int { STOP_EARLY, STOP_TAKEN_OVER, STOP_ENDING };
 std::atomic<int> g_stop_phase{STOP_EARLY};
 std::atomic<int> g_stop_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "written by a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "read and written by a signal handler");
 
 void on_stop_signal(int signo)
 {
@@ -159,7 +160,6 @@ PrivateRoot::PrivateRoot()
     make();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
-
 
 std::string current_root()
 {
