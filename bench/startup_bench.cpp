@@ -6,29 +6,21 @@
 // back to before lv_init), so each iteration starts this executable afresh in a child mode that
 // runs only the start-up and reports its own wall time through a pipe; the process start itself
 // is not counted.
+#include "bench_support.h"
+
 #include "core/app_main.h"
 #include "core/ui_clock.h"
 #include "standin/standin_control.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <vector>
-
-extern char **environ;
 
 namespace {
 
-constexpr char CHILD_FD_ENV[] = "SIGHT_BENCH_STARTUP_FD";
 constexpr char CHILD_BENCHMARK[] = "BM_StartUpChild";
 
 struct StartUpTimes {
@@ -47,7 +39,6 @@ int64_t thread_cpu_ns()
 // on the device.
 void start_up_child(benchmark::State &state)
 {
-    const int fd = std::atoi(std::getenv(CHILD_FD_ENV));
     for (auto _ : state) {
         ui_clock_use_virtual(1'000'000'000);
         standin_set_idle(true);
@@ -59,56 +50,22 @@ void start_up_child(benchmark::State &state)
         StartUpTimes times{std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
                            thread_cpu_ns() - cpu_start};
         if (!standin_ui_ready()) times.wall_ns = 0;
-        if (write(fd, &times, sizeof times) != sizeof times) std::_Exit(1);
-        close(fd);
+        if (!bench_child_report(&times, sizeof times)) std::_Exit(1);
         standin_request_stop();
         ui_app_end();
     }
 }
 
 const bool child_registered = [] {
-    if (std::getenv(CHILD_FD_ENV) != nullptr) benchmark::RegisterBenchmark(CHILD_BENCHMARK, start_up_child)->Iterations(1);
+    bench_register_child(CHILD_BENCHMARK, start_up_child);
     return true;
 }();
 
 // Runs one child; its start-up times, or a wall time of 0 when it failed.
 StartUpTimes start_up_in_child()
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return {};
-    const int write_end = fcntl(fds[1], F_DUPFD, 10);  // without close-on-exec: the child writes it
-    close(fds[1]);
-    if (write_end < 0) {
-        close(fds[0]);
-        return {};
-    }
-
-    std::vector<std::string> env_strings;
-    for (char **entry = environ; *entry != nullptr; ++entry) env_strings.emplace_back(*entry);
-    env_strings.push_back(std::string(CHILD_FD_ENV) + "=" + std::to_string(write_end));
-    std::vector<char *> envp;
-    for (std::string &entry : env_strings) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe";
-    std::string filter = std::string("--benchmark_filter=^") + CHILD_BENCHMARK + "/";  // the name goes on with "/iterations:1"
-    char *argv[] = {exe.data(), filter.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(write_end);
-
     StartUpTimes times;
-    if (spawned == 0) {
-        if (read(fds[0], &times, sizeof times) != sizeof times) times = {};
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) times = {};
-    }
-    close(fds[0]);
+    if (!bench_run_child(CHILD_BENCHMARK, &times, sizeof times)) times = {};
     return times;
 }
 

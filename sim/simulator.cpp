@@ -14,7 +14,6 @@
 #include <X11/Xlib.h>
 #endif
 #include <dlfcn.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +34,7 @@ constexpr uint64_t SNAP_SETTLE_US = 120 * 1000;  // a few display refresh period
 constexpr uint32_t FRAME_SAMPLE_TIMEOUT_MS = 2000;
 constexpr int64_t KEYS_IN_FLIGHT = 30;  // keys pressed before waiting for the user interface
 constexpr uint32_t UI_CALL_TIMEOUT_MS = 2000;
+constexpr uint32_t UI_STOP_TIMEOUT_MS = 10000;
 
 struct SimConfig {
     bool headless = false;
@@ -107,34 +107,11 @@ struct ExitStatus {
 
 ExitStatus g_exit;
 
-// A stop signal only notes itself here (all a signal handler may do); the simulator's own loops
-// turn it into the device's stop, the same orderly end as closing the window.
-std::atomic<int> g_stop_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "written by a signal handler");
-
-void note_stop_signal(int signo)
-{
-    int none = 0;
-    if (g_stop_signal.compare_exchange_strong(none, signo)) return;
-    // A second signal: whoever sends it will not wait for the orderly end.
-    signal(signo, SIG_DFL);
-    raise(signo);
-}
-
-void install_stop_signals()
-{
-    struct sigaction action {};
-    action.sa_handler = note_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) sigaction(signo, &action, nullptr);
-}
-
 // True once the device is to stop: asked to (script, power-off, window), or a stop signal came,
-// which stops it here.
+// which stops it here: the same orderly end as closing the window.
 bool device_stopping()
 {
-    if (const int signo = g_stop_signal.load(); signo != 0) {
+    if (const int signo = standin_stop_signal(); signo != 0) {
         static std::once_flag noted;
         std::call_once(noted, [signo] {
             printf("simulator: SIG%s received; the device stops\n", sigabbrev_np(signo));
@@ -156,9 +133,15 @@ void print_key_map()
 }
 #endif
 
-void write_trace(const SimConfig &config)
+// Stops the device, and writes the trace once the user interface's loop has ended on it: then the
+// trace holds the whole of the last key's work.
+void stop_device_and_write_trace(const SimConfig &config)
 {
+    standin_request_stop();
     if (config.trace_path.empty()) return;
+    if (!standin_wait_stop_seen(UI_STOP_TIMEOUT_MS))
+        fprintf(stderr, "simulator: the user interface did not stop within %u ms; the trace is written as it is\n",
+                UI_STOP_TIMEOUT_MS);
     std::ofstream out(config.trace_path);
     for (const std::string &entry : standin_trace()) out << entry << '\n';
     out.close();
@@ -174,15 +157,17 @@ void fail_run(const std::string &why)
     g_exit.status.compare_exchange_strong(unset, 1);
 }
 
-// Waits until the user interface has settled every key delivered so far: handed it on, or
-// dropped it on purpose. A handler may hold the user-interface thread for a while (a wake waits
-// for the radio), so only `timeout_ms` without a single key settled counts as keys lost.
+// Waits until the user interface has settled every key delivered so far: handled it (its handler
+// has returned), or dropped it on purpose. A handler may hold the user-interface thread for a
+// while (a wake waits for the radio), so only `timeout_ms` without a single key settled counts as
+// keys lost. A stop signal ends the wait: the run was cut short, and no key is called lost.
 bool wait_keys_settled(uint32_t timeout_ms)
 {
     int64_t settled = standin_keys_settled_by_ui();
     if (settled < 0) return true;  // the program does not count them
     uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
     while (settled < standin_keys_delivered()) {
+        if (standin_stop_signal() != 0) return true;
         if (standin_now_us() >= deadline) return false;
         standin_sleep_us(5000);
         if (const int64_t now_settled = standin_keys_settled_by_ui(); now_settled != settled) {
@@ -382,14 +367,16 @@ void run_headless(const SimConfig &config)
     } else {
         printf("simulator: playing %s\n", config.script.c_str());
         failure = play(script, &config);
-        if (failure.empty() && !powered_off_ends_run() && !wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS))
+        // The device stops only once the user interface has finished with the last key; a
+        // power-off that key asked for ends the run as the power cut would.
+        const bool settled = failure.empty() && wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS);
+        if (failure.empty() && !powered_off_ends_run() && !settled)
             failure = std::to_string(standin_keys_settled_by_ui()) + " of " + std::to_string(standin_keys_delivered()) +
                       " scripted keys reached the user interface's key handling";
     }
     if (!failure.empty()) fail_run(failure);
     else printf("simulator: %u keys delivered and settled\n", standin_keys_delivered());
-    write_trace(config);
-    standin_request_stop();
+    stop_device_and_write_trace(config);
 }
 
 #if SIGHT_SIM_WINDOW
@@ -553,7 +540,7 @@ void run_window(const SimConfig &config)
     }
     standin_request_stop();  // also ends a script still playing
     if (!standin_join_script() && !config.script.empty()) fail_run(config.script + " did not play to its end");
-    write_trace(config);
+    stop_device_and_write_trace(config);
 }
 #endif
 
@@ -574,8 +561,9 @@ standin_sim_settings standin_sim_settings_get()
 
 void standin_run_simulator()
 {
-    install_stop_signals();
+    standin_stop_signals_take_over();
     const SimConfig config = read_config();
+    standin_trace_keep(!config.trace_path.empty());
 #if SIGHT_SIM_WINDOW
     print_key_map();
     if (const std::string error = standin_sim_settings_get().date_error; !error.empty() && !config.headless)

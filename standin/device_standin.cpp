@@ -1,5 +1,6 @@
 // The device stand-in: the device library's functions over a simulated device. Every call is
-// traced; results can be scripted per function; the simulated state answers the rest.
+// traced (unless the trace is switched off); results can be scripted per function; the simulated
+// state answers the rest.
 #include "standin_control.h"
 #include "standin_internal.h"
 #include "standin_picture.h"
@@ -71,6 +72,7 @@ struct UiCall {
 
 struct Device {
     std::mutex lock;  // guards everything below that is not atomic
+    bool tracing = true;  // calls are recorded in `trace`
     std::vector<std::string> trace;
     std::string last_entry;  // the last entry as recorded, before its repeat count
     uint32_t last_repeats = 0;
@@ -79,6 +81,7 @@ struct Device {
     app_ui_key_handler key_handler = nullptr;
     bool idle = false;
     bool ready = false;
+    bool stop_seen = false;  // the user-interface loop was told that the device stopped
     std::condition_variable changed;  // ready, stop, frame requests, user-interface calls
     FrameRequest *frame_request = nullptr;
     UiCall *ui_call = nullptr;
@@ -87,6 +90,7 @@ struct Device {
 
     std::atomic<uint8_t> loop_stopped{0};
     std::atomic<uint32_t> keys_delivered{0};
+    uint32_t lost_key = 0;  // the number of the delivered key that never reaches the handler; 0 none
     std::atomic<uint64_t (*)()> now_us{nullptr};
     std::atomic<void (*)(uint64_t)> sleep_us{nullptr};
 };
@@ -120,11 +124,24 @@ standin_battery power_on_battery()
     return battery;
 }
 
+// The simulator's own tests prove that it notices a lost key: SIGHT_SIM_TEST_LOSE_KEY=N loses the
+// N-th key delivered (counted as delivered, never handed to the key handler).
+uint32_t lost_key_for_tests()
+{
+    const char *setting = std::getenv("SIGHT_SIM_TEST_LOSE_KEY");
+    if (setting == nullptr) return 0;
+    char *end = nullptr;
+    const unsigned long number = std::strtoul(setting, &end, 10);
+    if (*setting == '\0' || *end != '\0' || number > UINT32_MAX) return 0;
+    return static_cast<uint32_t>(number);
+}
+
 Device &device()
 {
     static Device &instance = *[] {
         auto *d = new Device;
         d->battery = power_on_battery();
+        d->lost_key = lost_key_for_tests();
         return d;
     }();
     return instance;
@@ -208,10 +225,18 @@ uint32_t *ui_vir_buff = frame_storage().data();
 // ---------------------------------------------------------------------------------------------
 // Internal helpers.
 
+bool standin_tracing()
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    return d.tracing;
+}
+
 void standin_record(const std::string &entry)
 {
     Device &d = device();
     std::lock_guard lock(d.lock);
+    if (!d.tracing) return;
     if (!d.trace.empty() && entry == d.last_entry) {
         d.trace.back() = entry + " x" + std::to_string(++d.last_repeats);
         return;
@@ -248,7 +273,7 @@ uint8_t standin_answer(const char *function, const std::string &args, uint8_t no
 {
     uint8_t result = normal;
     standin_scripted_result(function, result);
-    standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
+    if (standin_tracing()) standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
     return result;
 }
 
@@ -256,7 +281,7 @@ int32_t standin_answer_int(const char *function, const std::string &args, int32_
 {
     int32_t result = normal;
     standin_scripted_value(function, result);
-    standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
+    if (standin_tracing()) standin_record(std::string(function) + "(" + args + ") = " + std::to_string(result));
     return result;
 }
 
@@ -327,9 +352,16 @@ bool standin_join_script()
 int64_t standin_keys_settled_by_ui()
 {
     if (&ui_key_dispatch_handled == nullptr) return -1;
-    int64_t settled = ui_key_dispatch_handled.load(std::memory_order_relaxed);
-    if (&ui_key_dispatch_dropped != nullptr) settled += ui_key_dispatch_dropped.load(std::memory_order_relaxed);
+    int64_t settled = ui_key_dispatch_handled.load(std::memory_order_acquire);
+    if (&ui_key_dispatch_dropped != nullptr) settled += ui_key_dispatch_dropped.load(std::memory_order_acquire);
     return settled;
+}
+
+bool standin_wait_stop_seen(uint32_t timeout_ms)
+{
+    Device &d = device();
+    std::unique_lock lock(d.lock);
+    return d.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return d.stop_seen; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -340,6 +372,7 @@ void standin_reset()
     Device &d = device();
     if (d.script_thread.joinable()) d.script_thread.join();
     std::lock_guard lock(d.lock);
+    d.tracing = true;
     d.trace.clear();
     d.last_entry.clear();
     d.last_repeats = 0;
@@ -347,6 +380,7 @@ void standin_reset()
     d.battery = standin_battery{};
     d.key_handler = nullptr;
     d.ready = false;
+    d.stop_seen = false;
     d.frame_request = nullptr;
     d.ui_call = nullptr;
     d.loop_stopped.store(0);
@@ -385,6 +419,18 @@ void standin_script_value_after(const std::string &function, int skip, int count
         return;
     }
     d.scripted[function] = ScriptedResult{count, value, skip > 0 ? skip : 0};
+}
+
+void standin_trace_keep(bool keep)
+{
+    Device &d = device();
+    std::lock_guard lock(d.lock);
+    d.tracing = keep;
+    if (keep) return;
+    d.trace.clear();
+    d.trace.shrink_to_fit();
+    d.last_entry.clear();
+    d.last_repeats = 0;
 }
 
 std::vector<std::string> standin_trace()
@@ -453,8 +499,8 @@ bool standin_press_key(int key_code)
         handler = d.key_handler;
     }
     if (handler == nullptr) return false;
-    d.keys_delivered.fetch_add(1);
-    handler(key_code);
+    const uint32_t number = d.keys_delivered.fetch_add(1) + 1;
+    if (number != d.lost_key) handler(key_code);
     return true;
 }
 
@@ -550,7 +596,16 @@ uint8_t app_thread_loop_state_get(void)
         stopped = d.loop_stopped.load();
     }
     serve_ui_call(d);
-    return answer(__func__, "", stopped);
+    const uint8_t result = answer(__func__, "", stopped);
+    if (result == 1) {
+        // The loop ends on this answer, with every handler it ran returned.
+        {
+            std::lock_guard lock(d.lock);
+            d.stop_seen = true;
+        }
+        d.changed.notify_all();
+    }
+    return result;
 }
 
 uint8_t app_initUIKeys(app_ui_key_handler handler)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-/** Restores the power-on state: results unscripted, trace empty, battery at 80 % on battery
+/** Restores the power-on state: results unscripted, trace empty and kept, battery at 80 % on battery
  *  power, frame present and cleared, no key handler, not stopped, not ready, the simulated
  *  hardware at its defaults (below), no phone callbacks, and the key-value store empty and in
  *  memory only (no file until standin_conf_set_path). */
@@ -35,6 +35,10 @@ void standin_script_value_after(const std::string &function, int skip, int count
  *  kept once with " xN". */
 std::vector<std::string> standin_trace();
 void standin_trace_clear();
+/** Whether device calls are recorded in the trace from now on. Kept from power-on (tests read it);
+ *  the simulator keeps it only when SIGHT_SIM_TRACE asks for the file, since a trace kept for
+ *  nobody grows by every call for as long as the simulator runs. false also empties it. */
+void standin_trace_keep(bool keep);
 /** True when the trace holds an entry that starts with `prefix`. */
 bool standin_trace_contains(const std::string &prefix);
 
@@ -178,7 +182,8 @@ bool standin_write_frame_png(const std::string &path, bool over_scene);
 /** Delivers a key through the registered key handler, on the caller's thread. False when no
  *  handler is registered. */
 bool standin_press_key(int key_code);
-/** Number of keys delivered through the handler since reset. */
+/** Number of keys delivered through the handler since reset. SIGHT_SIM_TEST_LOSE_KEY=N (for the
+ *  simulator's own tests) loses the N-th: counted here, never handed to the handler. */
 uint32_t standin_keys_delivered();
 /** Keys the user interface's dispatcher has settled since start: handed to a menu or dropped on
  *  purpose (sleep, upgrade, SD format); -1 when the program does not count them. A delivered key

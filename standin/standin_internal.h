@@ -12,8 +12,10 @@
 inline constexpr int STANDIN_FRAME_WIDTH = 1344;
 inline constexpr int STANDIN_FRAME_HEIGHT = 1080;
 
-/** Records one device call in the trace. */
+/** Records one device call in the trace, unless the trace is switched off. */
 void standin_record(const std::string &entry);
+/** True while device calls are recorded (a caller may skip building an entry otherwise). */
+bool standin_tracing();
 
 /** Applies a scripted result to a call of `function`: true (and `result` set) when one is due. */
 bool standin_scripted_result(const char *function, uint8_t &result);
@@ -56,6 +58,18 @@ void standin_set_device_epoch_s(int64_t epoch_s);
 
 /** True once the device side was asked to stop. */
 bool standin_stop_requested();
+/** Waits up to `timeout_ms` of real time until the user-interface loop has been told that the
+ *  device stopped (its poll answered 1): every key handler it ran has returned. False on time-out. */
+bool standin_wait_stop_seen(uint32_t timeout_ms);
+
+/** Stop signals (SIGTERM, SIGINT, SIGHUP) are caught from the moment the stand-in loads, before
+ *  the private root exists: until the simulator takes them over, one removes the private root and
+ *  ends the process with status 128 + the signal's number. After standin_stop_signals_take_over()
+ *  the first is only noted, for the simulator's orderly stop (standin_stop_signal()), and a second
+ *  removes the private root and ends the process at once by the signal's default action. */
+void standin_stop_signals_take_over();
+/** The first stop signal since the take-over, 0 while none came. Any thread. */
+int standin_stop_signal();
 
 /** Runs `call` on the user-interface thread at its next loop turn (where frame samples are taken,
  *  outside the stand-in's lock) and waits for it. False when the user-interface thread did not

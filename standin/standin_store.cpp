@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr char DEFAULT_FILE[] = "sight_settings.conf";
 constexpr char FILE_HEADER[] = "# settings store of the device stand-in: key=value, one per line\n";
+constexpr char TEMPORARY_INFIX[] = ".tmp.";  // a write's temporary file: the file's name, this, the pid
 
 struct Store {
     std::mutex lock;  // guards everything below
@@ -70,6 +73,34 @@ void choose_path_locked(Store &s)
     s.path = env != nullptr && *env != '\0' ? env : DEFAULT_FILE;
 }
 
+// A process killed between writing a temporary file and renaming it over the file leaves the
+// temporary file behind. Removes those beside `path` that no running process may still rename:
+// regular files named as this store names them, of a process that has ended (or of this one,
+// which writes only under the store's lock, held by the caller).
+void remove_leftover_temporaries(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + TEMPORARY_INFIX;
+    const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        pid_t pid = 0;
+        const char *digits = name.data() + prefix.size();
+        const char *stop = name.data() + name.size();
+        const auto [parsed, error] = std::from_chars(digits, stop, pid);
+        if (error != std::errc() || parsed != stop || pid <= 0) continue;
+        if (pid != getpid() && (kill(pid, 0) == 0 || errno == EPERM)) continue;  // its writer still runs
+        std::error_code type_ec;
+        if (!it->is_symlink(type_ec) && it->is_regular_file(type_ec)) {
+            std::error_code remove_ec;
+            fs::remove(it->path(), remove_ec);
+        }
+    }
+}
+
 // Reads the file into the store; a missing file is an empty store, and a store kept in memory
 // keeps what it holds. False when the file exists but cannot be read.
 bool load_locked(Store &s)
@@ -77,6 +108,7 @@ bool load_locked(Store &s)
     choose_path_locked(s);
     s.loaded = true;
     if (s.path.empty()) return true;
+    remove_leftover_temporaries(s.path);
     s.values.clear();
     std::ifstream file(s.path, std::ios::binary);
     if (!file) return errno == ENOENT;
@@ -113,7 +145,7 @@ bool write_through_locked(const Store &s)
     text << FILE_HEADER;
     for (const auto &[key, value] : s.values) text << key << '=' << value << '\n';
     const std::string body = text.str();
-    const std::string temporary = s.path + ".tmp." + std::to_string(getpid());
+    const std::string temporary = s.path + TEMPORARY_INFIX + std::to_string(getpid());
     FILE *file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return false;
     const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();

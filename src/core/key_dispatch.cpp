@@ -61,17 +61,19 @@ void handle_key(int32_t key)
     }
     if (battery_less_10 == 1 || battery_less_5 == 1) gui_low_battery_hint_set_visible(0);
 
+    // A key counts as handled once its handler has returned: whoever waits for the count (the
+    // simulator, before it stops the device) then sees everything the key set off.
     if (key == UI_KEY_HOME && menu_item != nullptr && menu_item != &start_menu && menu_item != &charge_menu) {
-        ui_key_dispatch_handled.fetch_add(1, std::memory_order_relaxed);
         ui_exit_to_start_menu();
+        ui_key_dispatch_handled.fetch_add(1, std::memory_order_release);
         return;
     }
     if (menu_item == nullptr || menu_item->state_flow == nullptr) {
         puts("menu key ignored: menu node is not ready");
         return;
     }
-    ui_key_dispatch_handled.fetch_add(1, std::memory_order_relaxed);
     menu_item->state_flow(key);
+    ui_key_dispatch_handled.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ extern "C" {
 void menu_deal_with_key(int key_code);
 
 /** Counts the keys the dispatcher handed to a node's key handler or to the walk back to the live
- *  view; the simulator reads it to prove that its scripted keys arrived. */
+ *  view, each once that handler has returned (release ordering); the simulator reads it to prove
+ *  that its scripted keys arrived and that the user interface has finished with them. */
 extern std::atomic<uint32_t> ui_key_dispatch_handled;
 /** Counts the keys the dispatcher took from the ring and dropped because the device's state
  *  forbids keys (sleep transition or sleep, upgrade, SD format), and those a sleep transition took

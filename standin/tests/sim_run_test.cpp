@@ -8,16 +8,20 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,13 +47,15 @@ struct SimRun {
     pid_t pid = -1;
     int exit_status = -1;  // -1: killed or crashed
     int term_signal = 0;   // the signal that ended it, if one did
+    int shell_status = -1; // what a shell reports: the exit status, or 128 + the ending signal
     std::string out;
     std::string err;
 
     SimRun() = default;
     SimRun(SimRun &&other) noexcept
         : dir(std::move(other.dir)), pid(std::exchange(other.pid, -1)), exit_status(other.exit_status),
-          term_signal(other.term_signal), out(std::move(other.out)), err(std::move(other.err))
+          term_signal(other.term_signal), shell_status(other.shell_status), out(std::move(other.out)),
+          err(std::move(other.err))
     {
     }
     SimRun &operator=(SimRun &&) = delete;
@@ -74,8 +80,10 @@ std::string read_text(const fs::path &path)
 
 // Starts the simulator headless (unless `extra_env` says otherwise) in a fresh directory (its
 // working directory, snapshot folder, settings file, trace and TMPDIR), with `script` as its key
-// script ("" for the bundled demo).
-SimRun start_simulator(const std::string &name, const std::string &script, const std::map<std::string, std::string> &extra_env = {})
+// script ("" for the bundled demo). `before_start` sees the directory just before the program
+// starts. Returns once the program has been executed (or could not be).
+SimRun start_simulator(const std::string &name, const std::string &script, const std::map<std::string, std::string> &extra_env = {},
+                       const std::function<void(const fs::path &)> &before_start = {})
 {
     SimRun run;
     run.dir = fs::path(testing::TempDir()) / ("sim-run-" + std::to_string(getpid()) + "-" + name);
@@ -113,6 +121,10 @@ SimRun start_simulator(const std::string &name, const std::string &script, const
     argv.push_back(nullptr);
     const std::string dir = run.dir.string(), out = (run.dir / "stdout").string(), err = (run.dir / "stderr").string();
 
+    // Closed on exec: its end is the moment the program starts, which the early-signal test needs.
+    int executed[2];
+    if (pipe2(executed, O_CLOEXEC) != 0) return run;
+    if (before_start) before_start(run.dir);
     run.pid = fork();
     if (run.pid == 0) {
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -121,6 +133,11 @@ SimRun start_simulator(const std::string &name, const std::string &script, const
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(executed[1]);
+    char nothing = 0;
+    while (run.pid > 0 && read(executed[0], &nothing, 1) < 0 && errno == EINTR) {
+    }
+    close(executed[0]);
     return run;
 }
 
@@ -142,6 +159,7 @@ void finish_simulator(SimRun &run, const std::string &name)
     run.pid = -1;
     if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.term_signal = WTERMSIG(status);
+    run.shell_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : run.exit_status;
     run.out = read_text(run.dir / "stdout");
     run.err = read_text(run.dir / "stderr");
 }
@@ -331,9 +349,9 @@ TEST(SimRun, TheBundledDemoPlaysAndWritesEverySnapshot)
 
 namespace {
 
-// The power states as a person sees them: a dark display while asleep, a run that starts on the
-// charging screen on charger power, and a power-off that ends the run as the power cut would.
-TEST(SimRun, SleepDarkensTheFrameAChargerStartShowsChargingAndPowerOffEndsTheRun)
+// The power states as a person sees them: a dark display while asleep, and a run that starts on
+// the charging screen on charger power.
+TEST(SimRun, SleepDarkensTheFrameAndAChargerStartShowsCharging)
 {
     const SimRun sleep = run_simulator("sleep", "wait 300\nkey HOME\nwait 300\nsnap asleep\nkey HOME\nwait 300\nsnap awake\n");
     ASSERT_EQ(sleep.exit_status, 0) << sleep.err;
@@ -346,11 +364,76 @@ TEST(SimRun, SleepDarkensTheFrameAChargerStartShowsChargingAndPowerOffEndsTheRun
     const SimRun charging = run_simulator("charging", "wait 300\n", {{"SIGHT_SIM_BATTERY", "60,charger,unlinked"}});
     ASSERT_EQ(charging.exit_status, 0) << charging.err;
     EXPECT_NE(charging.out.find("goto charge_menu"), std::string::npos);
+}
 
-    const SimRun off = run_simulator("power-off", "wait 300\nkey POWER\nwait 200\nkey ENTER\nwait 3000\nsnap never\n");
-    EXPECT_EQ(off.exit_status, 0) << off.err;
-    EXPECT_NE(off.out.find("simulator: the device powered off"), std::string::npos);
-    EXPECT_FALSE(fs::exists(off.snapshot("never"))) << "the script's later lines are not played";
+// The index of the first trace line that starts with `prefix`, or -1.
+long trace_line(const std::vector<std::string> &trace, const std::string &prefix)
+{
+    const auto it = std::find_if(trace.begin(), trace.end(), [&](const std::string &line) { return line.starts_with(prefix); });
+    return it == trace.end() ? -1 : long(it - trace.begin());
+}
+
+std::vector<std::string> trace_lines(const SimRun &run)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(read_text(run.dir / "trace.txt"));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+// A confirmed power-off ends the run as the power cut would, once the user interface has done
+// all of it (the settings saved and made durable, then the device told), whether the confirming
+// key is the script's last line or later lines follow.
+TEST(SimRun, APowerOffEndsTheRunWithAllOfItsWorkDone)
+{
+    const struct {
+        const char *name;
+        const char *script;
+    } cases[] = {
+        {"power-off-last-key", "key POWER\nkey ENTER\n"},
+        {"power-off-then-more", "wait 300\nkey POWER\nwait 200\nkey ENTER\nwait 3000\nsnap never\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimRun off = run_simulator(c.name, c.script);
+        EXPECT_EQ(off.exit_status, 0) << off.err;
+        EXPECT_NE(off.out.find("simulator: the device powered off"), std::string::npos) << off.out;
+        EXPECT_FALSE(fs::exists(off.snapshot("never"))) << "the script's later lines are not played";
+        const std::vector<std::string> trace = trace_lines(off);
+        const long saved = trace_line(trace, "app_conf_set_int(");
+        const long synced = trace_line(trace, "sync()");
+        const long powered_off = trace_line(trace, "app_device_power_off() = 0");
+        EXPECT_GE(saved, 0);
+        EXPECT_GT(synced, saved) << "the save is made durable";
+        EXPECT_GT(powered_off, synced) << "the device is told after the save";
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), "app_thread_loop_state_get() = 1") << "the trace ends where the user interface stopped";
+        fs::remove_all(off.dir);
+    }
+}
+
+// A key that never reaches the user interface's key handling fails the run, named, whether the
+// script ends on it or a later snapshot waits for it. The stand-in loses the key on purpose.
+TEST(SimRun, AKeyLostOnTheWayFailsTheRunAndSaysSo)
+{
+    const struct {
+        const char *name;
+        const char *script;
+        const char *error;
+    } cases[] = {
+        {"lost-at-the-end", "wait 100\nkey 8 3\n", "simulator: FAILED: 2 of 3 scripted keys reached the user interface's key handling"},
+        {"lost-before-a-snapshot", "wait 100\nkey 8 3\nsnap never\n",
+         "simulator: FAILED: line 3: keys were lost on the way to the user interface"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimRun run = run_simulator(c.name, c.script, {{"SIGHT_SIM_TEST_LOSE_KEY", "2"}});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("keys delivered and settled"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(run.snapshot("never")));
+        fs::remove_all(run.dir);
+    }
 }
 
 }  // namespace
@@ -381,6 +464,73 @@ TEST(SimEnd, AStopSignalStopsTheDeviceAndEndsWithTheSignalsStatus)
         EXPECT_NE(run.out.find("simulator: " + name + " received; the device stops"), std::string::npos) << run.out;
         expect_an_orderly_end(run);
         fs::remove_all(run.dir);
+    }
+}
+
+// Watches a directory for an entry whose name starts with a prefix (a sanitizer's runtime may make
+// files of its own there first).
+class EntryWatch {
+public:
+    EntryWatch(const fs::path &dir, std::string prefix) : fd_(inotify_init1(IN_CLOEXEC)), prefix_(std::move(prefix))
+    {
+        if (fd_ >= 0 && inotify_add_watch(fd_, dir.c_str(), IN_CREATE) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~EntryWatch()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    EntryWatch(const EntryWatch &) = delete;
+    EntryWatch &operator=(const EntryWatch &) = delete;
+
+    // True as soon as such an entry is made, false when none comes while `run` runs.
+    bool wait(const SimRun &run) const
+    {
+        pollfd ready{fd_, POLLIN, 0};
+        alignas(inotify_event) char events[4096];
+        while (fd_ >= 0 && still_running(run)) {
+            if (poll(&ready, 1, 100) <= 0) continue;
+            const ssize_t got = read(fd_, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len > 0 && std::string(event->name).starts_with(prefix_)) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    int fd_;
+    std::string prefix_;
+};
+
+// A stop signal in the program's first moments, before its handlers could be installed or just as
+// the stand-in makes its private root (the signal sent the moment the root appears), still ends it
+// with the signal's status and leaves no root behind.
+TEST(SimEnd, AStopSignalRightAfterTheStartLeavesNothingBehind)
+{
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool at_the_root : {false, true, false, true}) {
+            const std::string name = std::string("early-SIG") + sigabbrev_np(signo) + (at_the_root ? "-at-the-root" : "-at-once");
+            SCOPED_TRACE(name);
+            std::unique_ptr<EntryWatch> watch;
+            SimRun run = start_simulator(name, LONG_SCRIPT, {}, [&](const fs::path &dir) {
+                if (at_the_root) watch = std::make_unique<EntryWatch>(dir / "tmp", "sight-device-");
+            });
+            ASSERT_GT(run.pid, 0);
+            if (at_the_root) {
+                ASSERT_TRUE(watch->wait(run)) << "no private root was made";
+            }
+            kill(run.pid, signo);
+            finish_simulator(run, name);
+            EXPECT_EQ(run.shell_status, 128 + signo) << run.err;
+            EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "the private root is removed";
+            EXPECT_EQ(run.err.find("terminate called"), std::string::npos) << run.err;
+            fs::remove_all(run.dir);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "device/device_root.h"
 #include "device/device_wrappers.h"
 #include "device/module_cmd.h"
+#include "liveview/start_menu.h"
 #include "settings_menus/format_reset.h"
 #include "standin/standin_control.h"
 #include "testing/ui_test_env.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -105,6 +107,27 @@ TEST_F(StandIn, AScriptedResultCanWaitForAChosenCall)
     EXPECT_EQ(app_get_battery_level(), 7);
     standin_script_value("app_get_battery_level", 0, 0);
     EXPECT_EQ(app_get_battery_level(), 64) << "removed like any script";
+}
+
+// A simulator left running must not grow by every device call that nobody will read.
+TEST_F(StandIn, TheTraceRecordsOnlyWhileItIsKept)
+{
+    app_get_battery_level();
+    standin_trace_keep(false);
+    EXPECT_TRUE(standin_trace().empty()) << "switching it off lets go of what it held";
+    for (int i = 0; i < 3; ++i) {
+        app_get_battery_level();
+        app_thread_loop_state_get();  // calls that alternate are never folded into one entry
+    }
+    sync();
+    EXPECT_TRUE(standin_trace().empty());
+    standin_trace_keep(true);
+    app_device_power_off();
+    EXPECT_EQ(standin_trace(), std::vector<std::string>{"app_device_power_off() = 0"});
+    standin_trace_keep(false);
+    standin_reset();
+    app_device_power_off();
+    EXPECT_EQ(standin_trace().size(), 1u) << "the power-on state keeps it";
 }
 
 TEST_F(StandIn, WithoutAFrameTheOverlayPointerIsNull)
@@ -328,6 +351,85 @@ TEST_F(StandIn, KeysDroppedOnPurposeSettleAndKeysLostDoNot)
 
     menu_item = previous_item;
     ui_key_dispatch_close();
+}
+
+// Whoever waits for a key to settle (the simulator, before it stops the device) must find
+// everything the key set off done: a key counts once its handler has returned, also the home
+// key's walk back to the live view.
+int64_t settled_in_handler = -1;
+void note_settled_count() { settled_in_handler = standin_keys_settled_by_ui(); }
+void note_settled_count_for_key(int) { note_settled_count(); }
+
+TEST_F(StandIn, AKeySettlesOnlyOnceItsHandlerHasReturned)
+{
+    ASSERT_EQ(app_initUIKeys(menu_deal_with_key), 0);
+    ui_key_dispatch_open();
+    menu_node *const previous_item = menu_item;
+    const struct {
+        const char *name;
+        int key;
+        menu_node node;
+    } cases[] = {
+        {"the node's key handler", 12, {nullptr, nullptr, nullptr, nullptr, note_settled_count_for_key, nullptr, nullptr, nullptr, nullptr}},
+        {"the walk back to the live view", 1, {nullptr, nullptr, &start_menu, nullptr, nullptr, nullptr, nullptr, note_settled_count, nullptr}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu_node node = c.node;
+        menu_item = &node;
+        settled_in_handler = -1;
+        const int64_t before = standin_keys_settled_by_ui();
+        ASSERT_TRUE(standin_press_key(c.key));
+        ui_key_dispatch_on_timer(nullptr);
+        EXPECT_EQ(settled_in_handler, before) << "counted while its handler still ran";
+        EXPECT_EQ(standin_keys_settled_by_ui(), before + 1);
+    }
+    menu_item = previous_item;
+    ui_key_dispatch_close();
+}
+
+// A process killed between the store's temporary file and its rename leaves that file beside the
+// settings file; the next start removes it, and only such leftovers of its own.
+TEST_F(StandIn, TheStoreRemovesTheTemporaryFilesThatAKilledWriteLeft)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("standin-store-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const pid_t ended = fork();  // a process that has surely ended: its pid names a leftover
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string running = std::to_string(getppid());
+    std::ofstream(dir / "s.conf") << "image.brightness=7\n";
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {"s.conf.tmp." + dead, true},
+        {"s.conf.tmp." + std::to_string(getpid()), true},  // this process writes none while it loads
+        {"s.conf.tmp." + running, false},                  // a running writer may still rename it
+        {"t.conf.tmp." + dead, false},                     // beside another settings file
+        {"s.conf.tmp.", false},
+        {"s.conf.tmp." + dead + "x", false},
+        {"s.conf.tmp.-" + dead, false},
+        {"s.conf.bak", false},
+        {"xs.conf.tmp." + dead, false},
+    };
+    for (const auto &file : files) std::ofstream(dir / file.name) << "image.brightness=6\n";
+    std::filesystem::create_directory(dir / ("s.conf.tmp.1" + dead));  // a directory is nobody's temporary file
+    std::filesystem::create_symlink("s.conf", dir / ("s.conf.tmp.2" + dead));
+
+    standin_conf_set_path((dir / "s.conf").string());
+    ASSERT_EQ(app_conf_init(), 0);
+    EXPECT_EQ(standin_conf_value("image.brightness"), 7);
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(std::filesystem::exists(dir / file.name), !file.removed);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ("s.conf.tmp.1" + dead)));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ("s.conf.tmp.2" + dead)));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

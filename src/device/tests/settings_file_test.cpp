@@ -177,10 +177,10 @@ TEST(SettingsFile, ASaveKilledAtAnyMomentLeavesEveryKeyOldOrNew)
         EXPECT_TRUE(int(UI_REG->ballistic[0].temp) == -20 || int(UI_REG->ballistic[0].temp) == -21);
     }
     EXPECT_GT(torn_saves, 0) << "no kill landed in the middle of a save";
+    // A kill between a write's temporary file and its rename leaves that file; each reload above
+    // stands for the next start, which removes it.
     for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_TRUE(entry.path().filename() == "settings.conf" ||
-                    entry.path().filename().string().rfind("settings.conf.tmp.", 0) == 0)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename(), "settings.conf");
 }
 
 std::string read_text(const std::string &path)
