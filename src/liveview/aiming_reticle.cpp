@@ -293,7 +293,9 @@ void update_aiming_reticle()
     start_menu_overlay_zorder_refresh();
 }
 
-void gui_cursor_set_visible(bool show)
+namespace {
+
+void gui_cursor_set_visible_only(bool show)
 {
     if (!reticle_may_draw() || valid_or_null(guider_ui.aiming_reticle_img) == nullptr) {
         start_menu_hide_aiming_reticle_layers();
@@ -315,6 +317,16 @@ void gui_cursor_set_visible(bool show)
         hide_template_layer();
         set_hidden(guider_ui.aiming_reticle_img, !show);
     }
+}
+
+}  // namespace
+
+void gui_cursor_set_visible(bool show)
+{
+    // Menus show or hide the reticle as they open and close: the other marks they hide settle
+    // at the same moment.
+    gui_cursor_set_visible_only(show);
+    live_view_marks_apply();
 }
 
 void start_menu_refresh_main_zoom_overlays()
