@@ -37,7 +37,7 @@ constexpr uint32_t COMPASS = LIVE_VIEW_MARK_COMPASS;
 // under it on purpose) but no mark may paint over its panel.
 constexpr covering_screen COVERING_SCREENS[] = {
     {[] { return guider_ui.system_menu_cont; }, nullptr, 0},
-    {quick_menu_view_obj, quick_menu_is_active, RETICLE | BALLISTICS | COMPASS},
+    {quick_menu_view_obj, nullptr, RETICLE | BALLISTICS | COMPASS},
     // The zeroing menu and its pages draw their own reticle: the live view's stays away while
     // they own the overlay.
     {[] { return guider_ui.zeroing_menu_cont; }, [] { return !ui_overlay_owner_allows_main_reticle(); },
@@ -62,12 +62,13 @@ struct MarksState {
 
 MarksState g_marks;
 
-lv_obj_t *valid_or_null(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj) ? obj : nullptr; }
-
-// Shown with every parent up to the screen.
+// Shown with every parent up to the screen. The table is read several times in every refresh, so
+// it trusts the references it is given: the widget record's objects live as long as the screen,
+// and the objects made at run time (the quick menu's view, the target frame) forget themselves
+// when the toolkit deletes them.
 bool shown_on_screen(lv_obj_t *obj)
 {
-    if (valid_or_null(obj) == nullptr) return false;
+    if (obj == nullptr) return false;
     for (; obj != nullptr; obj = lv_obj_get_parent(obj))
         if (lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN)) return false;
     return true;
@@ -80,7 +81,7 @@ bool screen_open(const covering_screen &screen)
 
 void hide(lv_obj_t *obj)
 {
-    if (valid_or_null(obj) != nullptr && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN)) lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
+    if (obj != nullptr && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN)) lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
 }
 
 // The child of `parent` that holds `obj` (obj itself when it is one); null when obj is not inside.
@@ -94,13 +95,13 @@ lv_obj_t *child_holding(lv_obj_t *parent, lv_obj_t *obj)
 // Moves `obj` under the lowest shown panel of an open screen in its own parent.
 void keep_under_open_panels(lv_obj_t *obj)
 {
-    if (valid_or_null(obj) == nullptr) return;
+    if (obj == nullptr) return;
     lv_obj_t *parent = lv_obj_get_parent(obj);
     if (parent == nullptr) return;
     int32_t lowest = -1;
     for (const covering_screen &screen : COVERING_SCREENS) {
-        lv_obj_t *panel = valid_or_null(screen.panel());
-        if (panel == nullptr || !screen_open(screen) || !shown_on_screen(panel)) continue;
+        lv_obj_t *panel = screen.panel();
+        if (!shown_on_screen(panel) || !screen_open(screen)) continue;
         lv_obj_t *holder = child_holding(parent, panel);
         if (holder == nullptr || holder == obj) continue;
         const auto index = static_cast<int32_t>(lv_obj_get_index(holder));
@@ -149,7 +150,7 @@ void live_view_marks_apply()
 
 void live_view_mark_to_front(lv_obj_t *obj)
 {
-    if (valid_or_null(obj) == nullptr) return;
+    if (obj == nullptr) return;
     lv_obj_move_foreground(obj);
     keep_under_open_panels(obj);
 }
