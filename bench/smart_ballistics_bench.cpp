@@ -6,6 +6,8 @@
 #include "core/menu_node.h"
 #include "device/settings_store.h"
 #include "device/ui_prop.h"
+#include "liveview/aiming_reticle.h"
+#include "liveview/quick_menu.h"
 #include "liveview/smart_ballistics.h"
 #include "liveview/start_menu.h"
 #include "screen/gui_guider.h"
@@ -93,5 +95,24 @@ void BM_SmartBallisticsRefresh(benchmark::State &state)
     state.counters["frame_share"] = benchmark::Counter(static_cast<double>(repaint_meter::pixels) / n / FRAME_PX);
 }
 BENCHMARK(BM_SmartBallisticsRefresh)->Arg(0)->Arg(1);
+
+// The refresh every zoom, aim or menu value change runs (drop rows, impact cursor, the reticle
+// redrawn by the pending reasons, the overlay order), without the frame's render: on the live
+// view (arg 0) and under the open quick menu (arg 1), which must keep the marks it hid hidden.
+void BM_OverlayRefresh(benchmark::State &state)
+{
+    build_live_view();
+    UI_REG->profile[UI_REG->profile_index].style = 1;
+    if (state.range(0) == 1) goto_quick_menu();
+    start_menu_overlay_refresh_process_pending();
+    ui_test_refresh_now();
+    for (auto _ : state) {
+        start_menu_refresh_main_zoom_overlays();
+        start_menu_overlay_refresh_process_pending();
+    }
+    if (state.range(0) == 1) quit_quick_menu();
+    menu_item = &start_menu;
+}
+BENCHMARK(BM_OverlayRefresh)->ArgName("quick_menu")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "menu_node.h"
 #include "ui_keys.h"
 #include "liveview/charge_menu.h"
+#include "liveview/live_view_marks.h"
 #include "liveview/power_off.h"
 #include "liveview/sleep_wake.h"
 #include "liveview/start_menu.h"
@@ -98,7 +99,14 @@ extern "C" void menu_deal_with_key(int key_code)
 void ui_key_dispatch_on_timer(lv_timer_t *)
 {
     int32_t key = 0;
-    while (pop_key(key)) handle_key(key);
+    bool handled = false;
+    while (pop_key(key)) {
+        handle_key(key);
+        handled = true;
+    }
+    // A menu a key opened keeps the live-view marks it hides away and under its panel from the
+    // first frame on, not from the next refresh tick.
+    if (handled) live_view_marks_apply();
 }
 
 uint32_t ui_key_intake_mark()

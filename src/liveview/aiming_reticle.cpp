@@ -3,6 +3,7 @@
 // stacking of the floating overlays.
 #include "aiming_reticle.h"
 
+#include "live_view_marks.h"
 #include "overlay_raise.h"
 #include "pip.h"
 #include "pip_overlay.h"
@@ -76,6 +77,10 @@ const zeroing_profile &current_zeroing_profile()
 }
 
 bool live_view_may_draw() { return !zeroing_axis_page_active() && ui_overlay_owner_allows_main_reticle(); }
+
+// The reticle is drawn only while no open menu or screen hides it (the zeroing screens, which
+// own the overlay, among them).
+bool reticle_may_draw() { return !live_view_mark_hidden(LIVE_VIEW_MARK_RETICLE); }
 
 lv_obj_t *valid_or_null(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj) ? obj : nullptr; }
 
@@ -252,7 +257,7 @@ void update_aiming_reticle()
 {
     lv_obj_t *cont = valid_or_null(guider_ui.start_menu_cont);
     if (cont == nullptr || valid_or_null(guider_ui.aiming_reticle_img) == nullptr) return;
-    if (!live_view_may_draw()) {
+    if (!reticle_may_draw()) {
         start_menu_hide_aiming_reticle_layers();
         return;
     }
@@ -288,9 +293,11 @@ void update_aiming_reticle()
     start_menu_overlay_zorder_refresh();
 }
 
-void gui_cursor_set_visible(bool show)
+namespace {
+
+void gui_cursor_set_visible_only(bool show)
 {
-    if (!live_view_may_draw() || valid_or_null(guider_ui.aiming_reticle_img) == nullptr) {
+    if (!reticle_may_draw() || valid_or_null(guider_ui.aiming_reticle_img) == nullptr) {
         start_menu_hide_aiming_reticle_layers();
         return;
     }
@@ -310,6 +317,16 @@ void gui_cursor_set_visible(bool show)
         hide_template_layer();
         set_hidden(guider_ui.aiming_reticle_img, !show);
     }
+}
+
+}  // namespace
+
+void gui_cursor_set_visible(bool show)
+{
+    // Menus show or hide the reticle as they open and close: the other marks they hide settle
+    // at the same moment.
+    gui_cursor_set_visible_only(show);
+    live_view_marks_apply();
 }
 
 void start_menu_refresh_main_zoom_overlays()
@@ -343,4 +360,5 @@ void start_menu_overlay_zorder_refresh()
          {guider_ui.low_battery_hint_cont, guider_ui.low_battery_shutdown_cont, guider_ui.power_off_query_cont})
         raise_if_shown(popup);
     raise_if_shown(start_menu_key_lock_icon_obj());
+    live_view_marks_apply();
 }

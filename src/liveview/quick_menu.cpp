@@ -460,6 +460,8 @@ bool quick_menu_is_active()
     return state.view != nullptr && lv_obj_is_valid(state.view) && !lv_obj_has_flag(state.view, LV_OBJ_FLAG_HIDDEN);
 }
 
+lv_obj_t *quick_menu_view_obj() { return state.view; }
+
 void goto_quick_menu()
 {
     printf("user func *********%s.\n", __func__);

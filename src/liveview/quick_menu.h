@@ -5,6 +5,8 @@
 
 #include "core/menu_node.h"
 
+#include "lvgl.h"
+
 // Row nodes (a ring in row order) and their value nodes.
 extern menu_node quick_palette_menu;
 extern menu_node quick_pip_menu;
@@ -21,6 +23,8 @@ extern menu_node quick_smart_ballistic_adjust;
 
 /** True while the quick menu's view exists and is shown. */
 bool quick_menu_is_active();
+/** The quick menu's view (its panel); null before its first opening. User-interface thread. */
+lv_obj_t *quick_menu_view_obj();
 /** Leaves the quick menu for the live view (moves `menu_item` itself); false, with the menu still
  *  open and current, when picture-in-picture cannot be restored. */
 bool quit_quick_menu();

@@ -3,16 +3,15 @@
 #include "smart_ballistics.h"
 
 #include "aiming_reticle.h"
+#include "live_view_marks.h"
 #include "overlay_raise.h"
 #include "pip.h"
 #include "pip_overlay.h"
 #include "start_menu.h"
-#include "aiming/zeroing_axis.h"
 #include "core/distance_point.h"
 #include "core/fonts.h"
 #include "core/lang.h"
 #include "core/menu_node.h"
-#include "core/overlay_owner.h"
 #include "device/device_wrappers.h"
 #include "device/value_props.h"
 #include "screen/gui_guider.h"
@@ -249,7 +248,9 @@ bool zeroing_reticle_on()
 
 bool calculator_on() { return UI_REG->smart_ballistics_on != 0; }
 
-bool live_view_may_draw() { return !zeroing_axis_page_active() && ui_overlay_owner_allows_main_reticle(); }
+// The marks are drawn only while no open menu or screen hides them (the zeroing screens, which
+// own the overlay, among them).
+bool live_view_may_draw() { return !live_view_mark_hidden(LIVE_VIEW_MARK_BALLISTICS); }
 
 // A distance is cached in a fixed slot, so the drop rows never evict one another.
 int cache_slot(uint32_t distance_m)
@@ -525,6 +526,10 @@ bool smart_ballistics_drop_point_osd_with_drop(int sensor_x, int sensor_y, const
 
 void gui_smart_ballistics_cursor_move_with_drop(int sensor_x, int sensor_y, const impact_drop_data *drop)
 {
+    if (!live_view_may_draw()) {
+        smart_ballistics_hide_all();
+        return;
+    }
     const uint32_t color = reticle_color_to_hex(drop_color_index());
     int x = 0;
     int y = 0;
@@ -653,10 +658,10 @@ void start_menu_smart_ballistics_refresh_for_current_slope()
     impact_drop_data results[BALLISTIC_BATCH_MAX] = {};
     uint8_t ok[BALLISTIC_BATCH_MAX] = {};
 
-    if (!live_view_may_draw()) {
+    if (const uint32_t hidden = live_view_marks_hidden(); (hidden & LIVE_VIEW_MARK_BALLISTICS) != 0) {
         smart_ballistics_rendered_result = 0;
         smart_ballistics_hide_all();
-        start_menu_hide_aiming_reticle_layers();
+        if ((hidden & LIVE_VIEW_MARK_RETICLE) != 0) start_menu_hide_aiming_reticle_layers();
         start_menu_overlay_zorder_refresh();
         return;
     }

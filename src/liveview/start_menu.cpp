@@ -4,6 +4,7 @@
 
 #include "aiming_reticle.h"
 #include "hotspot_pause.h"
+#include "live_view_marks.h"
 #include "main_zoom.h"
 #include "power_off.h"
 #include "quick_menu.h"
@@ -11,10 +12,8 @@
 #include "sleep_wake.h"
 #include "smart_ballistics.h"
 #include "status_bar.h"
-#include "aiming/zeroing_axis.h"
 #include "aiming/zeroing_menu.h"
 #include "core/distance_point.h"
-#include "core/overlay_owner.h"
 #include "core/ui_keys.h"
 #include "device/device_wrappers.h"
 #include "device/module_cmd.h"
@@ -246,7 +245,7 @@ void compass_step()
 void smart_ballistics_step()
 {
     const bool active = UI_REG->smart_ballistics_on != 0 && smart_ballistics.distance != 0 &&
-                        ui_overlay_owner_allows_main_reticle() && !zeroing_axis_page_active();
+                        !live_view_mark_hidden(LIVE_VIEW_MARK_BALLISTICS);
     if (!active) {
         if (g_tick.last_active != 0) start_menu_smart_ballistics_refresh_for_current_slope();
         smart_ballistics_rendered_result = 0;
@@ -416,6 +415,7 @@ void start_menu_refresh_on_timer(lv_timer_t *)
     smart_ballistics_step();
     shutter_poll_step();
     if (start_menu_overlay_refresh_processing == 0) overlay_refresh_run_pending();
+    live_view_marks_apply();
 }
 
 void start_menu_refresh_state_reset()

@@ -6,6 +6,7 @@
 #include "core/fonts.h"
 #include "core/lang.h"
 #include "device/ui_prop.h"
+#include "live_view_marks.h"
 #include "live_view_settings.h"
 #include "live_view_widgets.h"
 #include "screen/gui_guider.h"
@@ -187,7 +188,7 @@ void compass_angle_init()
 void gui_compass_angle_set_visible(bool show)
 {
     compass_layout_apply();
-    live_view_obj_set_visible(guider_ui.compass_angle_cont, show);
+    live_view_obj_set_visible(guider_ui.compass_angle_cont, show && !live_view_mark_hidden(LIVE_VIEW_MARK_COMPASS));
 }
 
 void gui_compass_angle_set_value(int heading_deg, float pitch_deg, float roll_deg)

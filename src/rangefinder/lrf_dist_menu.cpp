@@ -12,6 +12,7 @@
 #include "device/ui_prop.h"
 #include "device/value_props.h"
 #include "liveview/charge_menu.h"
+#include "liveview/live_view_marks.h"
 #include "liveview/status_bar.h"
 #include "screen/gui_guider.h"
 
@@ -237,7 +238,8 @@ void goto_lrf_dist_menu()
 void gui_lrf_dist_menu_set_visible(bool visible)
 {
     if (!read_out_exists()) return;
-    if (visible && at_lrf_menu.load(std::memory_order_acquire) && !charging_screen_active()) {
+    if (visible && at_lrf_menu.load(std::memory_order_acquire) && !charging_screen_active() &&
+        !live_view_mark_hidden(LIVE_VIEW_MARK_DISTANCE)) {
         gui_update_lrf_cursor();
         lrf_target_frame_set_visible(true);
         lv_obj_clear_flag(guider_ui.lrf_dist_cont, LV_OBJ_FLAG_HIDDEN);
@@ -260,11 +262,14 @@ void gui_update_lrf_cursor()
     int cy = 0;
     laser_cursor_on_screen(cx, cy);
     lv_obj_t *frame = target_frame_ensure();
-    if (!charging_screen_active()) {
+    // Under a menu that hides the distance screen the frame stays hidden; under the others it
+    // stays below the menu's panel.
+    const bool hidden_by_menu = live_view_mark_hidden(LIVE_VIEW_MARK_DISTANCE);
+    if (!charging_screen_active() && !hidden_by_menu) {
         move_to_parent(frame, screen_object());
         lv_obj_set_pos(frame, static_cast<lv_coord_t>(cx - FRAME_SIZE / 2), static_cast<lv_coord_t>(cy - FRAME_SIZE / 2));
         lv_obj_clear_flag(frame, LV_OBJ_FLAG_HIDDEN);
-        lv_obj_move_foreground(frame);
+        live_view_mark_to_front(frame);
     } else {
         lv_obj_add_flag(frame, LV_OBJ_FLAG_HIDDEN);
     }
@@ -272,7 +277,7 @@ void gui_update_lrf_cursor()
     BoxLayout layout = SCREEN_LAYOUT_SIZE;
     box_position_for_cursor(cx, cy, layout.x, layout.y);
     apply_box_layout(screen_object(), layout, true);
-    lv_obj_move_foreground(guider_ui.lrf_dist_cont);
+    live_view_mark_to_front(guider_ui.lrf_dist_cont);
 }
 
 void gui_lrf_distance_layout_restore()
@@ -317,9 +322,10 @@ void gui_lrf_distance_val_update(int got, float distance_m)
 void lrf_target_frame_set_visible(bool visible)
 {
     lv_obj_t *frame = target_frame_ensure();
-    if (visible && at_lrf_menu.load(std::memory_order_acquire) && !charging_screen_active()) {
+    if (visible && at_lrf_menu.load(std::memory_order_acquire) && !charging_screen_active() &&
+        !live_view_mark_hidden(LIVE_VIEW_MARK_DISTANCE)) {
         lv_obj_clear_flag(frame, LV_OBJ_FLAG_HIDDEN);
-        lv_obj_move_foreground(frame);
+        live_view_mark_to_front(frame);
     } else {
         lv_obj_add_flag(frame, LV_OBJ_FLAG_HIDDEN);
     }

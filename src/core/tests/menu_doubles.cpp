@@ -3,6 +3,7 @@
 
 #include "aiming/zeroing_menu.h"
 #include "liveview/charge_menu.h"
+#include "liveview/live_view_marks.h"
 #include "liveview/power_off.h"
 #include "liveview/quick_menu.h"
 #include "liveview/sleep_wake.h"
@@ -44,6 +45,7 @@ std::atomic<int> updating{0};
 std::atomic<int> formatting{0};
 int device_sleep_state_get() { return doubles.sleep_state; }
 void gui_low_battery_hint_set_visible(int visible) { log("gui_low_battery_hint_set_visible:" + std::to_string(visible)); }
+void live_view_marks_apply() {}
 
 // ---- nodes ----
 menu_node start_menu = {nullptr, nullptr, nullptr, nullptr, start_menu_key, nullptr, nullptr, nullptr, nullptr};

@@ -31,6 +31,10 @@ protected:
     {
         if (menu_item != nullptr && menu_item->state_flow == lrf_set_menu_state_flow) leave_calibration();
         at_lrf_menu.store(false);
+        // Leaving the calibration shows the function-settings menu, which hides the distance
+        // screen from the tests that follow.
+        for (lv_obj_t *panel : {guider_ui.func_menu_cont, guider_ui.lrf_cali_cont})
+            if (panel != nullptr) lv_obj_add_flag(panel, LV_OBJ_FLAG_HIDDEN);
         LrfTest::TearDown();
     }
 
