@@ -398,7 +398,8 @@ TEST_F(SmartBallistics, EachRowPaintsItsFullWidthUpToTheScreenEdges)
         ASSERT_TRUE(c.zoom_x10 == 10 ? p4 < 14 : p4 >= 14) << "p4 " << p4;
         target_point = {50, c.sensor_x, 256};
         refresh();
-        const shown_label *label = probe_live_view_layer().label("100m");
+        const shown_marks marks = probe_live_view_layer();
+        const shown_label *label = marks.label("100m");
         ASSERT_NE(label, nullptr);
         const int y = label->y + 15;
         ui_test_run_ms(50);
