@@ -8,6 +8,7 @@
 #include "ballistics/reticle_dynamic.h"
 #include "core/distance_point.h"
 #include "core/lang.h"
+#include "core/runtime_widget.h"
 #include "core/ui_keys.h"
 #include "device/settings_store.h"
 #include "device/ui_prop.h"
@@ -148,19 +149,8 @@ void set_text_color(lv_obj_t *label, uint32_t rgb)
 
 bool valid(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj); }
 
-// A reference to a widget made here forgets it when the toolkit deletes it with its parent, so a
-// later object at the same address is never taken for it.
-void forget_on_delete(lv_event_t *event)
-{
-    auto *slot = static_cast<lv_obj_t **>(lv_event_get_user_data(event));
-    if (*slot == lv_event_get_target(event)) *slot = nullptr;
-}
-
-void adopt(lv_obj_t **slot, lv_obj_t *created)
-{
-    *slot = created;
-    lv_obj_add_event_cb(created, forget_on_delete, LV_EVENT_DELETE, slot);
-}
+// A reference to a widget made here forgets it when the toolkit deletes it with its parent.
+constexpr auto adopt = ui_widget_adopt;
 
 // ---- helpers: the fast mode ----
 

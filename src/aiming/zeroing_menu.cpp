@@ -1,6 +1,7 @@
-// The zeroing menu: its row and value nodes with their key handlers, the panel's focus visuals and
-// slides, opening and closing with their undo, the row editors, the reticle preview, and the apply
-// and commit of the active aim point that the live view and the other menus call.
+// The zeroing menu: its row and value nodes with their key handlers, the rows' focus visuals (the
+// band, pop and slides are its side panel's), opening and closing with their undo, the row editors,
+// the reticle preview, and the apply and commit of the active aim point that the live view and the
+// other menus call.
 #include "zeroing_menu.h"
 
 #include "ballistic_set_menu.h"
@@ -12,6 +13,7 @@
 #include "core/distance_point.h"
 #include "core/lang.h"
 #include "core/overlay_owner.h"
+#include "core/side_panel.h"
 #include "core/startup.h"
 #include "core/ui_keys.h"
 #include "device/device_wrappers.h"
@@ -51,22 +53,6 @@ constexpr int zeroing_zoom_values_x10[ZOOM_RING_SIZE] = {10, 20, 40, 80};
 
 constexpr uint32_t FREEZE_DEBOUNCE_MS = 250;  // a toggle 249 ms after the last accepted one is ignored
 
-constexpr lv_coord_t PANEL_OFF_X = -680;
-constexpr uint32_t SLIDE_IN_MS = 210;
-constexpr uint32_t FADE_IN_MS = 120;
-constexpr uint32_t SLIDE_OUT_MS = 160;
-
-constexpr int32_t ZOOM_NORMAL = 256;
-constexpr int32_t ZOOM_POP = 307;
-constexpr uint32_t POP_OUT_MS = 70;
-constexpr uint32_t POP_BACK_MS = 110;
-
-constexpr int BAND_STRIPS = 32;
-constexpr lv_coord_t BAND_WIDTH = 140;
-constexpr lv_coord_t BAND_HEIGHT = 90;
-constexpr lv_opa_t band_strip_opa(int k) { return lv_opa_t((3472 - 112 * k) / 31); }
-static_assert(band_strip_opa(0) == 112 && band_strip_opa(BAND_STRIPS - 1) == 0);
-
 constexpr uint32_t TEXT_FOCUSED = 0xffffff;
 constexpr uint32_t TEXT_UNFOCUSED = 0x00eb37;
 
@@ -86,33 +72,25 @@ struct zeroing_row {
     lv_obj_t *G::*value;   // rows 0, 1, 2 and 4: the value label
 };
 
-// A widget made at run time; the reference forgets it when the toolkit deletes it.
-struct runtime_widget {
-    lv_obj_t *obj = nullptr;
-
-    void adopt(lv_obj_t *created)
-    {
-        obj = created;
-        lv_obj_add_event_cb(created, forget, LV_EVENT_DELETE, this);
-    }
-    bool valid() const { return obj != nullptr && lv_obj_is_valid(obj); }
-
-    static void forget(lv_event_t *event)
-    {
-        auto *self = static_cast<runtime_widget *>(lv_event_get_user_data(event));
-        if (self->obj == lv_event_get_target(event)) self->obj = nullptr;
-    }
-};
-
 // ---- state ----
+
+void zeroing_menu_set_x_cb(void *obj, int32_t value) { side_panel_set_x(obj, value); }
+void zeroing_menu_set_opa_cb(void *obj, int32_t value) { side_panel_set_opa(obj, value); }
+void zeroing_menu_set_zoom_cb(void *obj, int32_t value) { side_panel_set_zoom(obj, value); }
+void zeroing_menu_enter_ready_cb(lv_anim_t *anim);
+void zeroing_menu_hide_ready_cb(lv_anim_t *anim);
+
+// The band is created in the rows' column and kept behind every row; no pop until the slide-in
+// has ended.
+constexpr side_panel_config PANEL_CONFIG = {&guider_ui.zeroing_menu_cont,      &guider_ui.zeroing_menu_items_cont, 0,
+                                            zeroing_menu_set_x_cb,            zeroing_menu_set_opa_cb,
+                                            zeroing_menu_set_zoom_cb,         zeroing_menu_enter_ready_cb,
+                                            zeroing_menu_hide_ready_cb};
 
 struct zeroing_menu_state {
     int observation_zoom_x10 = 10;  // the main zoom in use when the menu opened, normalised
     bool observation_zoom_saved = false;
-    bool opening = false;
-    bool closing = false;
-    runtime_widget highlight_rect;
-    lv_obj_t *highlight_slices[BAND_STRIPS] = {};
+    side_panel panel{PANEL_CONFIG};
     int focused_row = -1;
     bool freeze_toggle_has_tick = false;
     uint32_t freeze_toggle_last_tick = 0;
@@ -242,14 +220,7 @@ lv_obj_t *widget(lv_obj_t *G::*slot) { return slot != nullptr ? guider_ui.*slot 
 
 // Flag, state and text changes only when they change something, so a focus step redraws only
 // what it really changed.
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
+constexpr auto set_hidden = ui_set_hidden;
 
 bool is_hidden(const lv_obj_t *obj) { return obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
 
@@ -513,95 +484,10 @@ void gui_update_reticle_color_sample(int color)
 
 // ---- helpers: focus, band and pulse ----
 
-void zeroing_menu_set_x_cb(void *obj, int32_t value) { lv_obj_set_x(static_cast<lv_obj_t *>(obj), lv_coord_t(value)); }
-void zeroing_menu_set_opa_cb(void *obj, int32_t value)
-{
-    lv_obj_set_style_opa(static_cast<lv_obj_t *>(obj), lv_opa_t(value), MAIN);
-}
-void zeroing_menu_set_zoom_cb(void *obj, int32_t value)
-{
-    lv_obj_set_style_transform_zoom(static_cast<lv_obj_t *>(obj), lv_coord_t(value), MAIN);
-}
-
-void start_anim(lv_obj_t *obj, lv_anim_exec_xcb_t exec, int32_t from, int32_t to, uint32_t time_ms,
-                lv_anim_path_cb_t path, lv_anim_ready_cb_t ready = nullptr)
-{
-    lv_anim_t anim;
-    lv_anim_init(&anim);
-    lv_anim_set_var(&anim, obj);
-    lv_anim_set_exec_cb(&anim, exec);
-    lv_anim_set_values(&anim, from, to);
-    lv_anim_set_time(&anim, time_ms);
-    lv_anim_set_path_cb(&anim, path);
-    if (ready != nullptr) lv_anim_set_ready_cb(&anim, ready);
-    lv_anim_start(&anim);
-}
-
-void stop_pulse(lv_obj_t *icon)
-{
-    if (icon == nullptr) return;
-    lv_anim_del(icon, zeroing_menu_set_zoom_cb);
-    if (lv_obj_get_style_transform_zoom(icon, MAIN) != ZOOM_NORMAL) lv_obj_set_style_transform_zoom(icon, ZOOM_NORMAL, MAIN);
-}
-
-void start_pulse(lv_obj_t *icon)
-{
-    lv_anim_del(icon, zeroing_menu_set_zoom_cb);
-    lv_obj_set_style_transform_pivot_x(icon, lv_obj_get_style_width(icon, MAIN) / 2, MAIN);
-    lv_obj_set_style_transform_pivot_y(icon, lv_obj_get_style_height(icon, MAIN) / 2, MAIN);
-    lv_obj_set_style_transform_zoom(icon, ZOOM_NORMAL, MAIN);
-    lv_anim_t anim;
-    lv_anim_init(&anim);
-    lv_anim_set_var(&anim, icon);
-    lv_anim_set_exec_cb(&anim, zeroing_menu_set_zoom_cb);
-    lv_anim_set_values(&anim, ZOOM_NORMAL, ZOOM_POP);
-    lv_anim_set_time(&anim, POP_OUT_MS);
-    lv_anim_set_path_cb(&anim, lv_anim_path_overshoot);
-    lv_anim_set_playback_time(&anim, POP_BACK_MS);
-    lv_anim_start(&anim);
-}
-
-lv_obj_t *bare_object(lv_obj_t *parent)
-{
-    lv_obj_t *obj = lv_obj_create(parent);
-    lv_obj_remove_style_all(obj);
-    lv_obj_clear_flag(obj, LV_OBJ_FLAG_CLICKABLE);
-    lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
-    return obj;
-}
-
-lv_obj_t *highlight_ensure()
-{
-    if (state.highlight_rect.valid()) return state.highlight_rect.obj;
-    for (lv_obj_t *&slice : state.highlight_slices) slice = nullptr;
-    lv_obj_t *band = bare_object(guider_ui.zeroing_menu_items_cont);
-    state.highlight_rect.adopt(band);
-    lv_obj_add_flag(band, LV_OBJ_FLAG_HIDDEN);
-    for (int k = 0; k < BAND_STRIPS; ++k) {
-        lv_obj_t *strip = bare_object(band);
-        lv_obj_set_style_bg_color(strip, lv_color_black(), MAIN);
-        lv_obj_set_style_bg_opa(strip, band_strip_opa(k), MAIN);
-        const lv_coord_t x = lv_coord_t((BAND_WIDTH * k) >> 5);
-        const lv_coord_t next_x = lv_coord_t((BAND_WIDTH * (k + 1)) >> 5);
-        lv_obj_set_pos(strip, x, 0);
-        lv_obj_set_size(strip, lv_coord_t(next_x - x), BAND_HEIGHT);
-        state.highlight_slices[k] = strip;
-    }
-    lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
-    return band;
-}
-
+// The band behind the row's icon, placed from the icon's own position in the column.
 void zeroing_menu_highlight_focus(lv_obj_t *icon)
 {
-    if (state.closing || guider_ui.zeroing_menu_cont == nullptr || icon == nullptr) return;
-    lv_obj_t *band = highlight_ensure();
-    lv_obj_t *parent = lv_obj_get_parent(icon);
-    if (lv_obj_get_parent(band) != parent) lv_obj_set_parent(band, parent);
-    const lv_coord_t icon_height = lv_obj_get_style_height(icon, MAIN);
-    lv_obj_set_pos(band, 0, lv_coord_t(lv_obj_get_style_y(icon, MAIN) + (icon_height - BAND_HEIGHT) / 2));
-    set_hidden(band, false);
-    if (lv_obj_get_index(band) != 0) lv_obj_move_to_index(band, 0);
-    if (!state.opening && !state.closing) start_pulse(icon);
+    if (icon != nullptr) state.panel.focus(icon, lv_obj_get_style_y(icon, MAIN));
 }
 
 void row_view(int row, bool focused)
@@ -623,7 +509,7 @@ void row_view(int row, bool focused)
     if (focused)
         zeroing_menu_highlight_focus(icon);
     else
-        stop_pulse(icon);
+        state.panel.settle_icon(icon);
 }
 
 void row_editing_view(int row, bool editing)
@@ -649,8 +535,8 @@ void invalidate_row(int row)
     const lv_coord_t centre_y = lv_coord_t((area.y1 + area.y2) / 2);
     area.x1 = column->coords.x1;
     area.x2 = column->coords.x2;
-    area.y1 = lv_coord_t(centre_y - BAND_HEIGHT / 2 - 8);
-    area.y2 = lv_coord_t(centre_y + BAND_HEIGHT / 2 + 8);
+    area.y1 = lv_coord_t(centre_y - side_panel::BAND_HEIGHT / 2 - 8);
+    area.y2 = lv_coord_t(centre_y + side_panel::BAND_HEIGHT / 2 + 8);
     if (lv_obj_t *adjust = widget(zeroing_rows[row].adjust)) {
         area.y1 = LV_MIN(area.y1, adjust->coords.y1);
         area.y2 = LV_MAX(area.y2, adjust->coords.y2);
@@ -673,47 +559,15 @@ void gui_zeroing_menu_nevigation_select(int row)
 
 // ---- helpers: the slide ----
 
-void zeroing_menu_enter_ready_cb(lv_anim_t *) { state.opening = false; }
+void zeroing_menu_enter_ready_cb(lv_anim_t *) { state.panel.slide_in_ended(); }
+void zeroing_menu_hide_ready_cb(lv_anim_t *anim) { state.panel.slide_out_ended(anim); }
 
-void zeroing_menu_hide_ready_cb(lv_anim_t *anim)
-{
-    auto *cont = static_cast<lv_obj_t *>(anim->var);
-    state.closing = false;
-    // The fade ends on the same tick; it must not leave the resting panel transparent.
-    lv_anim_del(cont, zeroing_menu_set_opa_cb);
-    set_hidden(cont, true);
-    lv_obj_set_x(cont, 0);
-    lv_obj_set_style_opa(cont, LV_OPA_COVER, MAIN);
-}
-
-void zeroing_menu_motion_enter()
-{
-    lv_obj_t *cont = guider_ui.zeroing_menu_cont;
-    if (cont == nullptr) return;
-    state.opening = true;
-    state.closing = false;
-    lv_anim_del(cont, nullptr);
-    set_hidden(cont, false);
-    lv_obj_move_foreground(cont);
-    lv_obj_set_x(cont, PANEL_OFF_X);
-    lv_obj_set_style_opa(cont, LV_OPA_TRANSP, MAIN);
-    start_anim(cont, zeroing_menu_set_x_cb, PANEL_OFF_X, 0, SLIDE_IN_MS, lv_anim_path_overshoot,
-               zeroing_menu_enter_ready_cb);
-    start_anim(cont, zeroing_menu_set_opa_cb, LV_OPA_TRANSP, LV_OPA_COVER, FADE_IN_MS, lv_anim_path_ease_out);
-}
+void zeroing_menu_motion_enter() { state.panel.slide_in(); }
 
 void zeroing_menu_motion_exit()
 {
-    lv_obj_t *cont = guider_ui.zeroing_menu_cont;
-    if (cont == nullptr) return;
-    state.opening = false;
-    state.closing = true;
-    lv_anim_del(cont, nullptr);
-    set_hidden(cont, false);
-    if (state.highlight_rect.valid()) set_hidden(state.highlight_rect.obj, true);
-    start_anim(cont, zeroing_menu_set_x_cb, lv_obj_get_x(cont), PANEL_OFF_X, SLIDE_OUT_MS, lv_anim_path_ease_in,
-               zeroing_menu_hide_ready_cb);
-    start_anim(cont, zeroing_menu_set_opa_cb, LV_OPA_COVER, LV_OPA_TRANSP, SLIDE_OUT_MS, lv_anim_path_ease_out);
+    set_hidden(guider_ui.zeroing_menu_cont, false);  // slides out from where it is, shown
+    state.panel.slide_out();
 }
 
 // ---- helpers: the rows' editors ----
@@ -1187,9 +1041,9 @@ void zeroing_reticle_view_get(reticle_view *out)
 
 // ---- for tests and benchmarks ----
 
-bool zeroing_menu_sliding() { return state.opening || state.closing; }
+bool zeroing_menu_sliding() { return state.panel.opening() || state.panel.closing(); }
 
-lv_obj_t *zeroing_menu_highlight_obj() { return state.highlight_rect.valid() ? state.highlight_rect.obj : nullptr; }
+lv_obj_t *zeroing_menu_highlight_obj() { return state.panel.band(); }
 
 void zeroing_menu_state_reset()
 {

@@ -10,6 +10,7 @@
 #include "start_menu.h"
 #include "core/fonts.h"
 #include "core/lang.h"
+#include "core/side_panel.h"
 #include "core/ui_keys.h"
 #include "device/ui_prop.h"
 #include "device/value_props.h"
@@ -42,10 +43,6 @@ constexpr lv_opa_t BAND_OPA_MAX = 112;
 constexpr lv_coord_t GUIDE_X = 532;
 constexpr lv_coord_t GUIDE_WIDTH = 13;
 constexpr lv_coord_t GUIDE_HEIGHT = 23;
-constexpr int32_t ZOOM_NORMAL = 256;
-constexpr int32_t ZOOM_POP = 307;
-constexpr uint32_t POP_OUT_MS = 70;
-constexpr uint32_t POP_BACK_MS = 110;
 constexpr lv_style_selector_t MAIN = LV_PART_MAIN;
 
 enum class row_kind : uint8_t { palette, choice, number, toggle };
@@ -230,22 +227,14 @@ void set_zoom_cb(void *obj, int32_t value)
 void reset_icon_zoom(lv_obj_t *icon)
 {
     lv_anim_del(icon, set_zoom_cb);
-    lv_obj_set_style_transform_zoom(icon, ZOOM_NORMAL, MAIN);
+    lv_obj_set_style_transform_zoom(icon, ICON_ZOOM_NORMAL, MAIN);
 }
 
 void pulse_icon(lv_obj_t *icon)
 {
     lv_obj_set_style_transform_pivot_x(icon, lv_obj_get_width(icon) / 2, MAIN);
     lv_obj_set_style_transform_pivot_y(icon, lv_obj_get_height(icon) / 2, MAIN);
-    lv_anim_t anim;
-    lv_anim_init(&anim);
-    lv_anim_set_var(&anim, icon);
-    lv_anim_set_exec_cb(&anim, set_zoom_cb);
-    lv_anim_set_values(&anim, ZOOM_NORMAL, ZOOM_POP);
-    lv_anim_set_time(&anim, POP_OUT_MS);
-    lv_anim_set_path_cb(&anim, lv_anim_path_overshoot);
-    lv_anim_set_playback_time(&anim, POP_BACK_MS);
-    lv_anim_start(&anim);
+    icon_pop_start(icon, set_zoom_cb);
 }
 
 void set_hidden(lv_obj_t *obj, bool hidden)

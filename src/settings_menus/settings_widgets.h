@@ -2,6 +2,7 @@
 // exists, so a menu can call them before its run-time widgets are built.
 #pragma once
 
+#include "core/runtime_widget.h"
 #include "device/value_props.h"
 #include "device/ui_prop.h"
 #include "screen/images/ui_images.h"
@@ -38,14 +39,7 @@ inline lv_obj_t *settings_row_cont_create(lv_obj_t *parent, lv_coord_t x, lv_coo
 
 
 /** Sets or clears the hidden flag; touches the widget only when the flag changes. */
-inline void settings_set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
+inline void settings_set_hidden(lv_obj_t *obj, bool hidden) { ui_set_hidden(obj, hidden); }
 
 /** An image button's pressed (true) or released picture. */
 inline void settings_set_pressed(lv_obj_t *button, bool pressed)
@@ -64,22 +58,8 @@ inline void settings_set_row_focus(lv_obj_t *row, bool focused)
 /** A key the node ignores (for the handler shapes' BACK). */
 inline void settings_ignore_key() {}
 
-/** A widget a menu builds at run time: `adopt` keeps the reference, which the toolkit's delete
- *  event clears again. The object must outlive the widget or be cleared first (a static one). */
-struct settings_runtime_widget {
-    lv_obj_t *obj = nullptr;
-
-    void adopt(lv_obj_t *created)
-    {
-        obj = created;
-        lv_obj_add_event_cb(created, forget, LV_EVENT_DELETE, this);
-    }
-    static void forget(lv_event_t *event)
-    {
-        auto *self = static_cast<settings_runtime_widget *>(lv_event_get_user_data(event));
-        if (self->obj == lv_event_get_target(event)) self->obj = nullptr;
-    }
-};
+/** A widget a menu builds at run time (core/runtime_widget.h). */
+using settings_runtime_widget = runtime_widget;
 
 /** A calibration's coordinate row: views 0 label green, 1 label white, 2 show the row's marker,
  *  3 hide it; other values do nothing. */

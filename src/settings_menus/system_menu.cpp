@@ -1,6 +1,6 @@
 // The system menu carousel: the item table and its ring of nodes, the two-page layout, the focus
-// visuals (pressed icon, gradient band, guide arrow, icon pop), the widgets the built tree lacks,
-// and the panel's opening, closing and slide animations.
+// visuals (pressed icon, guide arrow; the band, the icon pop and the slides are its side panel's),
+// the widgets the built tree lacks, and the panel's opening and closing.
 #include "system_menu.h"
 
 #include "function_menu.h"
@@ -10,6 +10,7 @@
 
 #include "aiming/zeroing_menu.h"
 #include "core/lang.h"
+#include "core/side_panel.h"
 #include "core/ui_keys.h"
 #include "device/ui_prop.h"
 #include "liveview/aiming_reticle.h"
@@ -32,24 +33,6 @@ constexpr int FALLBACK_ID = 2;  // the first item; focused whenever the stored i
 
 constexpr int16_t system_menu_row_y[ROWS_PER_PAGE] = {203, 305, 407, 507, 610, 714, 812, 916};
 
-// The panel rests at x 0 and slides in from just off the screen's left edge.
-constexpr lv_coord_t PANEL_OFF_X = -680;
-constexpr uint32_t SLIDE_IN_MS = 210;
-constexpr uint32_t FADE_IN_MS = 120;
-constexpr uint32_t SLIDE_OUT_MS = 160;
-
-constexpr int32_t ZOOM_NORMAL = 256;
-constexpr int32_t ZOOM_POP = 307;
-constexpr uint32_t POP_OUT_MS = 70;
-constexpr uint32_t POP_BACK_MS = 110;
-
-// The band: 32 black strips from 44 % opacity to none, drawn behind the focused icon.
-constexpr int BAND_STRIPS = 32;
-constexpr lv_coord_t BAND_WIDTH = 140;
-constexpr lv_coord_t BAND_HEIGHT = 90;
-constexpr lv_opa_t band_strip_opa(int k) { return lv_opa_t((3472 - 112 * k) / 31); }
-static_assert(band_strip_opa(0) == 112 && band_strip_opa(BAND_STRIPS - 1) == 0);
-
 constexpr lv_coord_t GUIDE_X = 123;
 constexpr lv_coord_t GUIDE_WIDTH = 13;
 constexpr lv_coord_t GUIDE_HEIGHT = 23;
@@ -57,27 +40,6 @@ constexpr lv_coord_t GUIDE_HEIGHT = 23;
 constexpr lv_style_selector_t MAIN = LV_PART_MAIN;
 
 // ---- types ----
-
-// A widget this menu creates at run time. The reference forgets the widget when the toolkit
-// deletes it (with its parent, or a whole rebuilt tree), so it is never used once stale and the
-// widget is created again when next needed.
-struct runtime_widget {
-    lv_obj_t *obj = nullptr;
-
-    void adopt(lv_obj_t *created)
-    {
-        obj = created;
-        lv_obj_add_event_cb(created, forget, LV_EVENT_DELETE, this);
-    }
-    // For the band and the arrow, which are checked with the toolkit as well before reuse.
-    bool valid() const { return obj != nullptr && lv_obj_is_valid(obj); }
-
-    static void forget(lv_event_t *event)
-    {
-        auto *self = static_cast<runtime_widget *>(lv_event_get_user_data(event));
-        if (self->obj == lv_event_get_target(event)) self->obj = nullptr;
-    }
-};
 
 // What the item's view changes while its value is being edited.
 enum class editing_kind : uint8_t {
@@ -109,12 +71,15 @@ struct item_look {
 
 // ---- state ----
 
+// The band is created in the panel and kept behind the icons, above the column's background image
+// (child 0). The panel counts as opening only while its slide-in is being set up.
+constexpr side_panel_config PANEL_CONFIG = {&guider_ui.system_menu_cont, &guider_ui.system_menu_cont, 1,
+                                            system_menu_set_x_cb, system_menu_set_opa_cb, system_menu_set_zoom_cb,
+                                            nullptr, system_menu_hide_ready_cb};
+
 struct system_menu_state {
     int current_page = 0;
-    bool opening = false;  // while the slide-in is being set up: no icon pop
-    bool closing = false;  // from the slide-out's start until its end hook: no band, no arrow
-    runtime_widget highlight_rect;
-    lv_obj_t *highlight_slices[BAND_STRIPS] = {};
+    side_panel panel{PANEL_CONFIG};  // while it slides out: no band, no arrow
     runtime_widget guide_symbol;
     runtime_widget hd_img;
     runtime_widget hd_cont;
@@ -277,16 +242,7 @@ int index_of(int id)
 int page_of(int index) { return index >= ROWS_PER_PAGE ? 1 : 0; }
 lv_coord_t row_y(int index) { return system_menu_row_y[index % ROWS_PER_PAGE]; }
 
-// Flag and state changes only when they change something, so a focus step redraws only what it
-// really changed.
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
+constexpr auto set_hidden = ui_set_hidden;
 
 void set_pressed(lv_obj_t *button, bool pressed)
 {
@@ -298,99 +254,6 @@ void set_pressed(lv_obj_t *button, bool pressed)
 void move_into(lv_obj_t *obj, lv_obj_t *parent)
 {
     if (lv_obj_get_parent(obj) != parent) lv_obj_set_parent(obj, parent);
-}
-
-// An icon's height. Icons are given fixed sizes, so the style says it without a layout pass (one
-// created since the last pass has no laid-out height yet); anything else is laid out first.
-lv_coord_t icon_height(lv_obj_t *icon)
-{
-    const lv_coord_t height = lv_obj_get_style_height(icon, MAIN);
-    if (height >= 0 && !LV_COORD_IS_SPEC(height)) return height;
-    lv_obj_update_layout(icon);
-    return lv_obj_get_height(icon);
-}
-
-void reset_icon_zoom(lv_obj_t *icon)
-{
-    if (icon == nullptr) return;
-    lv_anim_del(icon, system_menu_set_zoom_cb);
-    if (lv_obj_get_style_transform_zoom(icon, MAIN) != ZOOM_NORMAL) lv_obj_set_style_transform_zoom(icon, ZOOM_NORMAL, MAIN);
-}
-
-void pop_icon(lv_obj_t *icon)
-{
-    lv_anim_del(icon, system_menu_set_zoom_cb);
-    lv_obj_set_style_transform_pivot_x(icon, lv_obj_get_width(icon) / 2, MAIN);
-    lv_obj_set_style_transform_pivot_y(icon, lv_obj_get_height(icon) / 2, MAIN);
-    lv_obj_set_style_transform_zoom(icon, ZOOM_NORMAL, MAIN);
-    lv_anim_t anim;
-    lv_anim_init(&anim);
-    lv_anim_set_var(&anim, icon);
-    lv_anim_set_exec_cb(&anim, system_menu_set_zoom_cb);
-    lv_anim_set_values(&anim, ZOOM_NORMAL, ZOOM_POP);
-    lv_anim_set_time(&anim, POP_OUT_MS);
-    lv_anim_set_path_cb(&anim, lv_anim_path_overshoot);
-    lv_anim_set_playback_time(&anim, POP_BACK_MS);
-    lv_anim_start(&anim);
-}
-
-void start_anim(lv_obj_t *obj, lv_anim_exec_xcb_t exec, int32_t from, int32_t to, uint32_t time_ms,
-                lv_anim_path_cb_t path, lv_anim_ready_cb_t ready = nullptr)
-{
-    lv_anim_del(obj, exec);
-    lv_anim_t anim;
-    lv_anim_init(&anim);
-    lv_anim_set_var(&anim, obj);
-    lv_anim_set_exec_cb(&anim, exec);
-    lv_anim_set_values(&anim, from, to);
-    lv_anim_set_time(&anim, time_ms);
-    lv_anim_set_path_cb(&anim, path);
-    if (ready != nullptr) lv_anim_set_ready_cb(&anim, ready);
-    lv_anim_start(&anim);
-}
-
-// Registered on the band only: its strips go with it.
-void forget_band_strips(lv_event_t *)
-{
-    for (lv_obj_t *&strip : state.highlight_slices) strip = nullptr;
-}
-
-void strip_plain_look(lv_obj_t *obj)
-{
-    lv_obj_remove_style_all(obj);
-    lv_obj_clear_flag(obj, LV_OBJ_FLAG_CLICKABLE);
-    lv_obj_clear_flag(obj, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_set_style_radius(obj, 0, MAIN);
-    lv_obj_set_style_border_width(obj, 0, MAIN);
-    lv_obj_set_style_shadow_width(obj, 0, MAIN);
-}
-
-lv_obj_t *highlight_ensure()
-{
-    if (state.highlight_rect.valid()) return state.highlight_rect.obj;
-    state.highlight_rect.obj = nullptr;
-    for (lv_obj_t *&strip : state.highlight_slices) strip = nullptr;
-
-    lv_obj_t *band = lv_obj_create(guider_ui.system_menu_cont);
-    strip_plain_look(band);
-    lv_obj_set_style_bg_opa(band, LV_OPA_TRANSP, MAIN);
-    lv_obj_set_style_pad_all(band, 0, MAIN);
-    lv_obj_add_flag(band, LV_OBJ_FLAG_HIDDEN);
-    lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
-    for (int k = 0; k < BAND_STRIPS; ++k) {
-        // Strips of 4 or 5 pixels that fill the band's width exactly.
-        lv_obj_t *strip = lv_obj_create(band);
-        strip_plain_look(strip);
-        lv_obj_set_style_bg_color(strip, lv_color_black(), MAIN);
-        lv_obj_set_style_bg_opa(strip, band_strip_opa(k), MAIN);
-        const lv_coord_t x = lv_coord_t(BAND_WIDTH * k / BAND_STRIPS);
-        lv_obj_set_pos(strip, x, 0);
-        lv_obj_set_size(strip, lv_coord_t(BAND_WIDTH * (k + 1) / BAND_STRIPS - x), BAND_HEIGHT);
-        state.highlight_slices[k] = strip;
-    }
-    state.highlight_rect.adopt(band);
-    lv_obj_add_event_cb(band, forget_band_strips, LV_EVENT_DELETE, nullptr);
-    return band;
 }
 
 lv_obj_t *guide_symbol_ensure(lv_obj_t *parent)
@@ -418,14 +281,14 @@ void place_guide_symbol(int index)
 {
     lv_obj_t *icon = *system_menu_items[index].icon;
     lv_obj_t *parent = icon != nullptr ? lv_obj_get_parent(icon) : nullptr;
-    if (state.closing || parent == nullptr) {
+    if (state.panel.closing() || parent == nullptr) {
         system_menu_guide_symbol_hide();
         return;
     }
     lv_obj_t *arrow = guide_symbol_ensure(parent);
     if (arrow == nullptr) return;
     move_into(arrow, parent);
-    lv_obj_set_pos(arrow, GUIDE_X, lv_coord_t(row_y(index) + (icon_height(icon) - GUIDE_HEIGHT) / 2));
+    lv_obj_set_pos(arrow, GUIDE_X, lv_coord_t(row_y(index) + (side_panel_icon_height(icon) - GUIDE_HEIGHT) / 2));
     set_pressed(arrow, true);
     set_hidden(arrow, false);
     lv_obj_move_foreground(arrow);
@@ -448,7 +311,7 @@ void item_view(int index, int view)
     case 1:
         set_pressed(icon, false);
         set_hidden(value_cont, true);
-        reset_icon_zoom(icon);
+        state.panel.settle_icon(icon);
         break;
     case 2:
     case 3: {
@@ -515,7 +378,7 @@ void goto_system_menu()
     system_menu_model_rebuild();
     system_menu_apply_layout();
     system_menu_apply_page_visibility(state.current_page);
-    state.closing = false;
+    state.panel.clear_closing();
     if (index_of(main_menu_select) < 0) main_menu_select = FALLBACK_ID;
     system_menu_defocus_all();
     system_menu_highlight_hide();
@@ -668,83 +531,35 @@ void system_menu_defocus_all()
     system_menu_guide_symbol_hide();
     for (const system_menu_item &item : system_menu_items) {
         item.state_update(1);
-        reset_icon_zoom(*item.icon);
+        state.panel.settle_icon(*item.icon);
     }
 }
 
 void system_menu_highlight_focus(int id)
 {
     const int index = index_of(id);
-    if (index < 0 || guider_ui.system_menu_cont == nullptr || state.closing) return;
-    lv_obj_t *icon = *system_menu_items[index].icon;
-    if (icon == nullptr) return;
-    lv_obj_t *parent = lv_obj_get_parent(icon);
-    lv_obj_t *band = highlight_ensure();
-    move_into(band, parent);
-    lv_obj_set_pos(band, 0, lv_coord_t(row_y(index) + (icon_height(icon) - BAND_HEIGHT) / 2));
-    lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
-    set_hidden(band, false);
-    lv_obj_move_to_index(band, 1);  // behind the icons, above the column's background image
-    if (!state.opening && !state.closing) pop_icon(icon);
+    if (index >= 0) state.panel.focus(*system_menu_items[index].icon, row_y(index));
 }
 
 // The references forget deleted widgets themselves, so these need not search the toolkit's tree.
-void system_menu_highlight_hide() { set_hidden(state.highlight_rect.obj, true); }
+void system_menu_highlight_hide() { state.panel.hide_band(); }
 void system_menu_guide_symbol_hide() { set_hidden(state.guide_symbol.obj, true); }
 
 // ---- the slide ----
 
-void system_menu_motion_enter()
-{
-    lv_obj_t *cont = guider_ui.system_menu_cont;
-    if (cont == nullptr) return;
-    state.closing = false;
-    state.opening = true;
-    lv_anim_del(cont, nullptr);  // also drops a pending slide-out and its end hook
-    set_hidden(cont, false);
-    lv_obj_move_foreground(cont);
-    lv_obj_set_x(cont, PANEL_OFF_X);
-    lv_obj_set_style_opa(cont, LV_OPA_TRANSP, MAIN);
-    start_anim(cont, system_menu_set_x_cb, PANEL_OFF_X, 0, SLIDE_IN_MS, lv_anim_path_overshoot);
-    start_anim(cont, system_menu_set_opa_cb, LV_OPA_TRANSP, LV_OPA_COVER, FADE_IN_MS, lv_anim_path_ease_out);
-    state.opening = false;
-}
+void system_menu_motion_enter() { state.panel.slide_in(); }
 
 void system_menu_motion_exit()
 {
-    lv_obj_t *cont = guider_ui.system_menu_cont;
-    if (cont == nullptr) return;
-    state.closing = true;
-    state.opening = false;
-    system_menu_highlight_hide();
+    if (guider_ui.system_menu_cont == nullptr) return;
     system_menu_guide_symbol_hide();
-    start_anim(cont, system_menu_set_x_cb, lv_obj_get_x(cont), PANEL_OFF_X, SLIDE_OUT_MS, lv_anim_path_ease_in,
-               system_menu_hide_ready_cb);
-    start_anim(cont, system_menu_set_opa_cb, LV_OPA_COVER, LV_OPA_TRANSP, SLIDE_OUT_MS, lv_anim_path_ease_out);
+    state.panel.slide_out();
 }
 
-void system_menu_set_x_cb(void *obj, int32_t value) { lv_obj_set_x(static_cast<lv_obj_t *>(obj), lv_coord_t(value)); }
-
-void system_menu_set_opa_cb(void *obj, int32_t value)
-{
-    lv_obj_set_style_opa(static_cast<lv_obj_t *>(obj), lv_opa_t(value), MAIN);
-}
-
-void system_menu_set_zoom_cb(void *obj, int32_t value)
-{
-    lv_obj_set_style_transform_zoom(static_cast<lv_obj_t *>(obj), lv_coord_t(value), MAIN);
-}
-
-void system_menu_hide_ready_cb(lv_anim_t *anim)
-{
-    auto *cont = static_cast<lv_obj_t *>(anim->var);
-    state.closing = false;
-    // The fade ends on the same tick; it must not leave the resting panel transparent.
-    lv_anim_del(cont, system_menu_set_opa_cb);
-    set_hidden(cont, true);
-    lv_obj_set_x(cont, 0);
-    lv_obj_set_style_opa(cont, LV_OPA_COVER, MAIN);
-}
+void system_menu_set_x_cb(void *obj, int32_t value) { side_panel_set_x(obj, value); }
+void system_menu_set_opa_cb(void *obj, int32_t value) { side_panel_set_opa(obj, value); }
+void system_menu_set_zoom_cb(void *obj, int32_t value) { side_panel_set_zoom(obj, value); }
+void system_menu_hide_ready_cb(lv_anim_t *anim) { state.panel.slide_out_ended(anim); }
 
 // ---- item views ----
 

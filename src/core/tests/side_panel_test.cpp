@@ -1,0 +1,214 @@
+// A side panel's motion and focus band on a bare panel: when the icon pops, where the band goes,
+// how the slides end, and that a band the toolkit deleted is built again.
+#include "core/side_panel.h"
+
+#include "testing/ui_test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+lv_obj_t *panel_slot = nullptr;
+lv_obj_t *column_slot = nullptr;
+
+void held_slid_in(lv_anim_t *);
+void held_slid_out(lv_anim_t *anim);
+void quick_slid_out(lv_anim_t *anim);
+
+// One panel whose pop waits for the end of its slide-in, with the band behind every icon, and one
+// whose pop does not wait, with the band above the column's background (child 0).
+constexpr side_panel_config HELD = {&panel_slot,         &column_slot, 0, side_panel_set_x, side_panel_set_opa,
+                                    side_panel_set_zoom, held_slid_in, held_slid_out};
+constexpr side_panel_config QUICK = {&panel_slot,         &panel_slot, 1,      side_panel_set_x, side_panel_set_opa,
+                                     side_panel_set_zoom, nullptr,     quick_slid_out};
+
+side_panel held{HELD};
+side_panel quick{QUICK};
+
+void held_slid_in(lv_anim_t *) { held.slide_in_ended(); }
+void held_slid_out(lv_anim_t *anim) { held.slide_out_ended(anim); }
+void quick_slid_out(lv_anim_t *anim) { quick.slide_out_ended(anim); }
+
+bool popping(lv_obj_t *icon) { return lv_anim_get(icon, side_panel_set_zoom) != nullptr; }
+bool shown(const lv_obj_t *obj) { return !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
+lv_coord_t panel_x() { return lv_obj_get_style_x(panel_slot, LV_PART_MAIN); }
+
+class SidePanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui_test_boot();
+        lv_obj_t *screen = ui_test_fresh_screen();
+        panel_slot = bare(screen, 680, 1080);
+        lv_obj_add_flag(panel_slot, LV_OBJ_FLAG_HIDDEN);
+        column_slot = bare(panel_slot, 160, 1080);
+        lv_obj_t *background = bare(column_slot, 160, 1080);  // child 0 of the column
+        (void)background;
+        for (side_panel *panel : {&held, &quick}) {
+            // A slide cut short by the previous test's screen deletion leaves its flags set.
+            panel->clear_closing();
+            panel->slide_in_ended();
+        }
+    }
+
+    static lv_obj_t *bare(lv_obj_t *parent, lv_coord_t w, lv_coord_t h)
+    {
+        lv_obj_t *obj = lv_obj_create(parent);
+        lv_obj_remove_style_all(obj);
+        lv_obj_set_size(obj, w, h);
+        return obj;
+    }
+
+    // An icon of the column, created now (not laid out yet) at (40, y).
+    static lv_obj_t *icon_at(lv_coord_t y, lv_coord_t w = 64, lv_coord_t h = 54)
+    {
+        lv_obj_t *icon = bare(column_slot, w, h);
+        lv_obj_set_pos(icon, 40, y);
+        return icon;
+    }
+};
+
+TEST_F(SidePanelTest, ThePopWaitsForTheEndOfTheSlideInOnlyWhereThePanelAsksForIt)
+{
+    struct pop_case {
+        const char *name;
+        side_panel *panel;
+        bool pops_while_sliding_in;
+    };
+    for (const pop_case c : {pop_case{"held", &held, false}, pop_case{"quick", &quick, true}}) {
+        SCOPED_TRACE(c.name);
+        lv_obj_t *icon = icon_at(305);
+        c.panel->slide_in();
+        c.panel->focus(icon, 305);
+        EXPECT_EQ(popping(icon), c.pops_while_sliding_in);
+        ui_test_run_ms(250);  // the slide-in takes 210 ms
+        EXPECT_FALSE(c.panel->opening());
+        c.panel->focus(icon, 305);
+        EXPECT_TRUE(popping(icon));
+        c.panel->settle_icon(icon);
+        EXPECT_FALSE(popping(icon));
+        EXPECT_EQ(lv_obj_get_style_transform_zoom(icon, LV_PART_MAIN), 256);
+    }
+}
+
+TEST_F(SidePanelTest, TheIconPopsAboutItsCentreAndSpringsBackToItsSize)
+{
+    lv_obj_t *icon = icon_at(203, 64, 54);  // created since the last layout pass
+    quick.focus(icon, 203);
+    EXPECT_EQ(lv_obj_get_style_transform_pivot_x(icon, LV_PART_MAIN), 32);
+    EXPECT_EQ(lv_obj_get_style_transform_pivot_y(icon, LV_PART_MAIN), 27);
+    ui_test_run_ms(60);
+    EXPECT_GT(lv_obj_get_style_transform_zoom(icon, LV_PART_MAIN), 290);  // 307 at 70 ms
+    ui_test_run_ms(200);  // 70 ms out, 110 ms back
+    EXPECT_FALSE(popping(icon));
+    EXPECT_EQ(lv_obj_get_style_transform_zoom(icon, LV_PART_MAIN), 256);
+}
+
+TEST_F(SidePanelTest, TheBandLiesCentredBehindTheFocusedIconAsAGradientOf32Strips)
+{
+    struct band_case {
+        const char *name;
+        side_panel *panel;
+        int32_t index;  // among the column's children
+    };
+    for (const band_case c : {band_case{"held", &held, 0}, band_case{"quick", &quick, 1}}) {
+        SCOPED_TRACE(c.name);
+        lv_obj_t *icon = icon_at(407, 64, 54);
+        c.panel->focus(icon, 407);
+        lv_obj_t *band = c.panel->band();
+        ASSERT_NE(band, nullptr);
+        EXPECT_TRUE(shown(band));
+        EXPECT_EQ(lv_obj_get_parent(band), column_slot);
+        EXPECT_EQ(lv_obj_get_index(band), c.index);
+        lv_obj_update_layout(band);
+        EXPECT_EQ(lv_obj_get_y(band), 407 + (54 - 90) / 2);
+        EXPECT_EQ(lv_obj_get_width(band), 140);
+        EXPECT_EQ(lv_obj_get_height(band), 90);
+        ASSERT_EQ(lv_obj_get_child_cnt(band), 32u);
+        lv_coord_t next_x = 0;
+        for (uint32_t k = 0; k < 32; ++k) {
+            lv_obj_t *strip = lv_obj_get_child(band, int32_t(k));
+            EXPECT_EQ(lv_obj_get_x(strip), next_x);
+            const lv_coord_t width = lv_obj_get_width(strip);
+            EXPECT_TRUE(width == 4 || width == 5) << "strip " << k;
+            next_x = lv_coord_t(next_x + width);
+        }
+        EXPECT_EQ(next_x, 140);
+        EXPECT_EQ(lv_obj_get_style_bg_opa(lv_obj_get_child(band, 0), LV_PART_MAIN), 112);
+        EXPECT_EQ(lv_obj_get_style_bg_opa(lv_obj_get_child(band, 31), LV_PART_MAIN), 0);
+        c.panel->hide_band();
+        EXPECT_FALSE(shown(band));
+    }
+}
+
+TEST_F(SidePanelTest, ARunTimeReferenceForgetsItsWidgetWhenTheToolkitDeletesIt)
+{
+    runtime_widget alone;
+    runtime_widget with_parent;
+    lv_obj_t *parent = bare(column_slot, 10, 10);
+    alone.adopt(bare(column_slot, 10, 10));
+    with_parent.adopt(bare(parent, 10, 10));
+    lv_obj_del(alone.obj);
+    EXPECT_EQ(alone.obj, nullptr);
+    EXPECT_NE(with_parent.obj, nullptr);
+    lv_obj_del(parent);
+    EXPECT_EQ(with_parent.obj, nullptr);
+}
+
+TEST_F(SidePanelTest, ABandTheToolkitDeletedIsForgottenAndBuiltAgain)
+{
+    held.focus(icon_at(203), 203);
+    ASSERT_NE(held.band(), nullptr);
+    lv_obj_del(column_slot);  // a rebuilt tree takes the band with it
+    EXPECT_EQ(held.band(), nullptr);
+    held.hide_band();  // nothing left to hide, nothing touched
+
+    column_slot = bare(panel_slot, 160, 1080);
+    lv_obj_t *icon = icon_at(305);
+    held.focus(icon, 305);
+    ASSERT_NE(held.band(), nullptr);
+    EXPECT_EQ(lv_obj_get_parent(held.band()), column_slot);
+    EXPECT_TRUE(shown(held.band()));
+}
+
+TEST_F(SidePanelTest, TheSlideOutHidesTheBandAndEndsWithThePanelHiddenAtRestAndOpaque)
+{
+    lv_obj_t *icon = icon_at(203);
+    held.slide_in();
+    ui_test_run_ms(250);
+    held.focus(icon, 203);
+    ASSERT_NE(held.band(), nullptr);
+    held.slide_out();
+    EXPECT_TRUE(held.closing());
+    EXPECT_FALSE(shown(held.band()));
+    held.focus(icon, 203);  // no band while the panel slides out
+    EXPECT_FALSE(shown(held.band()));
+    ui_test_run_ms(100);
+    EXPECT_TRUE(shown(panel_slot));
+    EXPECT_LT(panel_x(), 0);
+    ui_test_run_ms(100);  // the slide-out takes 160 ms, and so does its fade
+    EXPECT_FALSE(held.closing());
+    EXPECT_FALSE(shown(panel_slot));
+    EXPECT_EQ(panel_x(), 0);
+    EXPECT_EQ(lv_obj_get_style_opa(panel_slot, LV_PART_MAIN), LV_OPA_COVER);
+}
+
+TEST_F(SidePanelTest, SlidingInDuringTheSlideOutDropsItsEndAndTheNextFocusPlacesTheBand)
+{
+    lv_obj_t *icon = icon_at(203);
+    quick.slide_in();
+    ui_test_run_ms(250);
+    quick.slide_out();
+    ui_test_run_ms(80);
+    quick.slide_in();
+    EXPECT_FALSE(quick.closing());
+    ui_test_run_ms(300);
+    EXPECT_TRUE(shown(panel_slot));
+    EXPECT_EQ(panel_x(), 0);
+    EXPECT_EQ(lv_obj_get_style_opa(panel_slot, LV_PART_MAIN), LV_OPA_COVER);
+    quick.focus(icon, 203);
+    ASSERT_NE(quick.band(), nullptr);
+    EXPECT_TRUE(shown(quick.band()));
+}
+
+}  // namespace
