@@ -8,6 +8,7 @@
 #include "device/ui_prop.h"
 #include "liveview/live_view_settings.h"
 #include "liveview/power_off.h"
+#include "liveview/recording.h"
 #include "liveview/start_menu.h"
 #include "liveview/status_bar.h"
 #include "screen/gui_guider.h"
@@ -47,6 +48,12 @@ void LiveView::SetUp()
 
 void LiveView::TearDown()
 {
+    // A recording a test started ends with it: the record key would stop it in the next test.
+    if (ui_recording_state_check() != 0) {
+        standin_reset();
+        printed([] { ui_record_stop(); });
+        ui_test_run_ms(1100);  // the saved toast hides
+    }
     start_menu_overlay_refresh_draw_hook_set(nullptr);
     start_menu_refresh_timer_delete();
 }

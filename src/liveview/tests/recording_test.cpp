@@ -10,7 +10,18 @@
 
 namespace {
 
-class Recording : public CaptureTest {};
+// Puts back a recording that a test left running or stopping, and lets the toasts and the stop's
+// retry run out, so that the next test starts with the device idle.
+class Recording : public CaptureTest {
+protected:
+    void TearDown() override
+    {
+        standin_reset();
+        ui_record_stop();
+        ui_test_run_ms(1100);
+        standin_set_clock(nullptr, nullptr);
+    }
+};
 
 struct StorageCase {
     const char *name;
@@ -19,7 +30,7 @@ struct StorageCase {
     bool accepted;
 };
 
-class StorageLimit : public CaptureTest, public ::testing::WithParamInterface<StorageCase> {};
+class StorageLimit : public Recording, public ::testing::WithParamInterface<StorageCase> {};
 
 TEST_P(StorageLimit, CaptureStartsOnlyWithEnoughFreeSpace)
 {
@@ -124,11 +135,22 @@ TEST_F(Recording, ARefusedStopIsRetriedEvery250msUntilTheDeviceAccepts)
     EXPECT_EQ(ui_record_start(), 0);
     EXPECT_EQ(trace_count("app_recording_start"), 0);
 
+    // The retry runs on a 250 ms beat of its own, kept from the first recording of the process
+    // on: the first retry comes within 250 ms of the refusal, each later one 250 ms after the last.
+    uint32_t first_retry_ms = 0;
+    while (trace_count("app_recording_stop") < 2 && first_retry_ms < 300) {
+        ui_test_run_ms(5);
+        first_retry_ms += 5;
+    }
+    ASSERT_EQ(trace_count("app_recording_stop"), 2);
+    EXPECT_LE(first_retry_ms, 250u);
+    EXPECT_EQ(ui_recording_state_check(), 1);
+
     const struct {
-        uint32_t after_ms;
+        uint32_t after_ms;  // after the first retry
         int stops;
         int recording;
-    } steps[] = {{245, 1, 1}, {250, 2, 1}, {500, 3, 1}, {750, 4, 0}, {1500, 4, 0}};
+    } steps[] = {{245, 2, 1}, {250, 3, 1}, {495, 3, 1}, {500, 4, 0}, {1250, 4, 0}};
     uint32_t elapsed = 0;
     for (const auto &step : steps) {
         SCOPED_TRACE(step.after_ms);

@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         LrfTest::SetUp();
+        menu_before_ = menu_item;
         UI_PROP_STR.module_pip = 0;
         UI_PROP_STR.image_zoom = 10;
         UI_PROP_STR.lrf_x = 672;
@@ -31,8 +32,14 @@ protected:
     {
         if (menu_item != nullptr && menu_item->state_flow == lrf_set_menu_state_flow) leave_calibration();
         at_lrf_menu.store(false);
+        // Leaving the calibration comes back to the function-settings menu, drawn over the live
+        // view; the next test starts from the screen this one found.
+        gui_func_set_menu_set_visible(false);
+        menu_item = menu_before_;
         LrfTest::TearDown();
     }
+
+    menu_node *menu_before_ = nullptr;
 
     static void press(int key) { menu_item->state_flow(key); }
 
