@@ -1,6 +1,8 @@
 // The live view's test fixture.
 #include "live_view_fixture.h"
 
+#include "capture_fixture.h"
+
 #include "core/distance_point.h"
 #include "core/lang.h"
 #include "core/menu_node.h"
@@ -8,7 +10,6 @@
 #include "device/ui_prop.h"
 #include "liveview/live_view_settings.h"
 #include "liveview/power_off.h"
-#include "liveview/recording.h"
 #include "liveview/start_menu.h"
 #include "liveview/status_bar.h"
 #include "screen/gui_guider.h"
@@ -48,12 +49,7 @@ void LiveView::SetUp()
 
 void LiveView::TearDown()
 {
-    // A recording a test started ends with it: the record key would stop it in the next test.
-    if (ui_recording_state_check() != 0) {
-        standin_reset();
-        printed([] { ui_record_stop(); });
-        ui_test_run_ms(1100);  // the saved toast hides
-    }
+    end_recording_left_running();
     start_menu_overlay_refresh_draw_hook_set(nullptr);
     start_menu_refresh_timer_delete();
 }

@@ -18,7 +18,11 @@ protected:
         UI_REG->recoil_video = 1;
         start_monitor();
     }
-    void TearDown() override { compass_monitor_runtime_shutdown(); }
+    void TearDown() override
+    {
+        compass_monitor_runtime_shutdown();
+        CaptureTest::TearDown();
+    }
 
     // Virtual time only waits for threads it knows: let the new monitor reach its first wait
     // before time moves, then let the request timer arm it.

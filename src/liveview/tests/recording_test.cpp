@@ -10,16 +10,13 @@
 
 namespace {
 
-// Puts back a recording that a test left running or stopping, and lets the toasts and the stop's
-// retry run out, so that the next test starts with the device idle.
+// Lets the toasts and a stop's retry run out too, so that the next test starts with none shown.
 class Recording : public CaptureTest {
 protected:
     void TearDown() override
     {
-        standin_reset();
-        ui_record_stop();
+        CaptureTest::TearDown();
         ui_test_run_ms(1100);
-        standin_set_clock(nullptr, nullptr);
     }
 };
 
