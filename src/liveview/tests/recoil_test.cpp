@@ -5,6 +5,7 @@
 #include "liveview/charge_menu.h"
 #include "liveview/compass_monitor.h"
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -16,11 +17,13 @@ protected:
     {
         CaptureTest::SetUp();
         UI_REG->recoil_video = 1;
+        ui_clock_set_settle_hook(&Recoil::settle);
         start_monitor();
     }
     void TearDown() override
     {
-        compass_monitor_runtime_shutdown();
+        stop_monitor();
+        ui_clock_set_settle_hook(nullptr);
         CaptureTest::TearDown();
     }
 
@@ -30,8 +33,32 @@ protected:
     {
         ASSERT_TRUE(create_compass_monitor_thread());
         while (ui_clock_sleeping_threads() == 0) std::this_thread::yield();
+        monitor_up = true;
         ui_test_run_ms(100);
     }
+
+    static void stop_monitor()
+    {
+        monitor_up = false;
+        compass_monitor_runtime_shutdown();
+    }
+
+    // Time moves only while the monitor sleeps on the clock, so a poll that a loaded machine
+    // delays cannot let time run past it; a monitor that never sleeps again fails the test.
+    static void settle()
+    {
+        if (!monitor_up) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ui_clock_sleeping_threads() == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the monitor did not go back to its wait";
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+
+    static inline bool monitor_up = false;  // the test's thread only
 
     // A shot, then up to `window_ms` of time for the monitor and the request timer to act.
     static void shoot(float recoil, uint32_t window_ms = 200)
@@ -144,7 +171,7 @@ TEST_F(Recoil, ARefusedStopIsReportedWithTheDevicesError)
 TEST_F(Recoil, ShutdownEndsTheMonitorAtOnceAndARestartWorks)
 {
     // No clock advance: the thread must leave its 50 ms wait when asked.
-    compass_monitor_runtime_shutdown();
+    stop_monitor();
     EXPECT_EQ(ui_clock_sleeping_threads(), 0);
     start_monitor();
     shoot(-8.0f);
