@@ -5,7 +5,6 @@
 #include "liveview/charge_menu.h"
 #include "liveview/compass_monitor.h"
 
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -47,15 +46,8 @@ protected:
     // delays cannot let time run past it; a monitor that never sleeps again fails the test.
     static void settle()
     {
-        if (!monitor_up) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (ui_clock_sleeping_threads() == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "the monitor did not go back to its wait";
-                return;
-            }
-            std::this_thread::yield();
-        }
+        if (monitor_up && !ui_test_wait_real([] { return ui_clock_sleeping_threads() > 0; }))
+            ADD_FAILURE() << "the monitor did not go back to its wait";
     }
 
     static inline bool monitor_up = false;  // the test's thread only

@@ -8,7 +8,6 @@
 #include "liveview/recording.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -36,14 +35,8 @@ int g_other_sleepers = 0;
 // thread that does neither within the wait fails the test.
 void settle_pending_action()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_action_pending.load() && ui_clock_sleeping_threads() <= g_other_sleepers) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the action's thread neither slept on the clock nor ran its action";
-            return;
-        }
-        std::this_thread::yield();
-    }
+    if (!ui_test_wait_real([] { return !g_action_pending.load() || ui_clock_sleeping_threads() > g_other_sleepers; }))
+        ADD_FAILURE() << "the action's thread neither slept on the clock nor ran its action";
 }
 
 // Runs `action` on a thread of its own once `delay_ms` of virtual time have passed, while the
