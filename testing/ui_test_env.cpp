@@ -6,6 +6,9 @@
 #include "core/ui_clock.h"
 #include "standin/standin_control.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 bool booted = false;
 lv_obj_t *test_screen = nullptr;
@@ -30,6 +33,16 @@ void ui_test_run_ms(uint32_t ms)
         ui_clock_advance_ms(5);
     }
     lv_timer_handler();
+}
+
+bool ui_test_wait_real(const std::function<bool()> &done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 lv_obj_t *ui_test_fresh_screen()

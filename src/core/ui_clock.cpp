@@ -221,6 +221,10 @@ void ui_clock_advance_us(uint64_t delta_us)
     g_virtual.woke.wait_for(lock, RUNNING_GRACE, [&] {
         return !g_virtual.active.load(std::memory_order_acquire) || g_virtual.running == 0;
     });
+    lock.unlock();
+    // The grace bounds the wait for threads that block on something else than the clock; a test
+    // that knows its threads waits for those just woken however late a loaded machine runs them.
+    if (auto settle = g_virtual.settle.load(std::memory_order_acquire); settle != nullptr) settle();
 }
 
 void ui_clock_set_settle_hook(void (*settle)()) { g_virtual.settle.store(settle, std::memory_order_release); }

@@ -38,9 +38,10 @@ void ui_clock_advance_us(uint64_t delta_us);
 inline void ui_clock_advance_ms(uint64_t delta_ms) { ui_clock_advance_us(delta_ms * 1000); }
 
 /** Installs `settle` (null: none), which the driving thread runs before each advance of virtual
- *  time, the advances inside the system's own sleeps included: a test's way to let threads the
- *  clock does not know yet (started, not yet asleep) reach their next sleep first. Set and cleared
- *  by the driving thread between steps. For tests. */
+ *  time and again once the sleepers it woke have left their sleep, the advances inside the system's
+ *  own sleeps included: a test's way to let threads the clock does not know yet (started, not yet
+ *  asleep) or has just woken reach their next sleep first. Set and cleared by the driving thread
+ *  between steps. For tests. */
 void ui_clock_set_settle_hook(void (*settle)());
 
 /** Number of threads waiting in a virtual sleep (tests synchronise on it). */

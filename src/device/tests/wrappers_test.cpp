@@ -445,6 +445,11 @@ TEST_F(Device, BatteryLevelKeepsTheLastValidReadingAndTrustsAFullGauge)
     EXPECT_EQ(get_battery_charge_state(), 0);
     EXPECT_EQ(get_battery_level(), 77) << "a valid device answer clears the full mark";
     device_root_set(nullptr);
+
+    // The process remembers the last reading: put back the 100 it starts with.
+    battery.level_pct = 100;
+    standin_set_battery(battery);
+    EXPECT_EQ(get_battery_level(), 100);
 }
 
 }  // namespace

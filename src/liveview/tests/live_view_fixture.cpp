@@ -1,6 +1,8 @@
 // The live view's test fixture.
 #include "live_view_fixture.h"
 
+#include "capture_fixture.h"
+
 #include "core/distance_point.h"
 #include "core/lang.h"
 #include "core/menu_node.h"
@@ -47,6 +49,7 @@ void LiveView::SetUp()
 
 void LiveView::TearDown()
 {
+    end_recording_left_running();
     start_menu_overlay_refresh_draw_hook_set(nullptr);
     start_menu_refresh_timer_delete();
 }

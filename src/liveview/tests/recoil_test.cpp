@@ -18,9 +18,15 @@ protected:
     {
         CaptureTest::SetUp();
         UI_REG->recoil_video = 1;
+        ui_clock_set_settle_hook(&Recoil::settle);
         start_monitor();
     }
-    void TearDown() override { compass_monitor_runtime_shutdown(); }
+    void TearDown() override
+    {
+        stop_monitor();
+        ui_clock_set_settle_hook(nullptr);
+        CaptureTest::TearDown();
+    }
 
     // Virtual time only waits for threads it knows: let the new monitor reach its first wait
     // before time moves, then let the request timer arm it.
@@ -28,8 +34,25 @@ protected:
     {
         ASSERT_TRUE(create_compass_monitor_thread());
         while (ui_clock_sleeping_threads() == 0) std::this_thread::yield();
+        monitor_up = true;
         ui_test_run_ms(100);
     }
+
+    static void stop_monitor()
+    {
+        monitor_up = false;
+        compass_monitor_runtime_shutdown();
+    }
+
+    // Time moves only while the monitor sleeps on the clock, so a poll that a loaded machine
+    // delays cannot let time run past it; a monitor that never sleeps again fails the test.
+    static void settle()
+    {
+        if (monitor_up && !ui_test_wait_real([] { return ui_clock_sleeping_threads() > 0; }))
+            ADD_FAILURE() << "the monitor did not go back to its wait";
+    }
+
+    static inline bool monitor_up = false;  // the test's thread only
 
     // A shot, then up to `window_ms` of time for the monitor and the request timer to act.
     static void shoot(float recoil, uint32_t window_ms = 200)
@@ -163,7 +186,7 @@ TEST_F(Recoil, ARefusedStopIsReportedWithTheDevicesError)
 TEST_F(Recoil, ShutdownEndsTheMonitorAtOnceAndARestartWorks)
 {
     // No clock advance: the thread must leave its 50 ms wait when asked.
-    compass_monitor_runtime_shutdown();
+    stop_monitor();
     EXPECT_EQ(ui_clock_sleeping_threads(), 0);
     start_monitor();
     shoot(-8.0f);

@@ -10,7 +10,15 @@
 
 namespace {
 
-class Recording : public CaptureTest {};
+// Lets the toasts and a stop's retry run out too, so that the next test starts with none shown.
+class Recording : public CaptureTest {
+protected:
+    void TearDown() override
+    {
+        CaptureTest::TearDown();
+        ui_test_run_ms(1100);
+    }
+};
 
 // How long one segment of a recording runs before it is cut (twenty minutes).
 constexpr uint32_t SEGMENT_MS = 1'200'000;
@@ -22,7 +30,7 @@ struct StorageCase {
     bool accepted;
 };
 
-class StorageLimit : public CaptureTest, public ::testing::WithParamInterface<StorageCase> {};
+class StorageLimit : public Recording, public ::testing::WithParamInterface<StorageCase> {};
 
 TEST_P(StorageLimit, CaptureStartsOnlyWithEnoughFreeSpace)
 {
@@ -130,11 +138,22 @@ TEST_F(Recording, ARefusedStopIsRetriedEvery250msUntilTheDeviceAccepts)
     EXPECT_EQ(ui_record_start(), 0);
     EXPECT_EQ(trace_count("app_recording_start"), 0);
 
+    // The retry runs on a 250 ms beat of its own, kept from the first recording of the process
+    // on: the first retry comes within 250 ms of the refusal, each later one 250 ms after the last.
+    uint32_t first_retry_ms = 0;
+    while (trace_count("app_recording_stop") < 2 && first_retry_ms < 300) {
+        ui_test_run_ms(5);
+        first_retry_ms += 5;
+    }
+    ASSERT_EQ(trace_count("app_recording_stop"), 2);
+    EXPECT_LE(first_retry_ms, 250u);
+    EXPECT_EQ(ui_recording_state_check(), 1);
+
     const struct {
-        uint32_t after_ms;
+        uint32_t after_ms;  // after the first retry
         int stops;
         int recording;
-    } steps[] = {{245, 1, 1}, {250, 2, 1}, {500, 3, 1}, {750, 4, 0}, {1500, 4, 0}};
+    } steps[] = {{245, 2, 1}, {250, 3, 1}, {495, 3, 1}, {500, 4, 0}, {1250, 4, 0}};
     uint32_t elapsed = 0;
     for (const auto &step : steps) {
         SCOPED_TRACE(step.after_ms);

@@ -7,6 +7,7 @@
 #include "core/ui_keys.h"
 #include "liveview/recording.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -25,17 +26,33 @@ std::vector<std::string> power_calls()
     return calls;
 }
 
+// The action of at_virtual_ms not run yet, and how many other threads sleep on the clock.
+std::atomic<bool> g_action_pending{false};
+int g_other_sleepers = 0;
+
+// The clock's settle hook while an action waits: time moves only while the action's thread sleeps,
+// and once it has woken, not before the action has run, however late a loaded machine runs it. A
+// thread that does neither within the wait fails the test.
+void settle_pending_action()
+{
+    if (!ui_test_wait_real([] { return !g_action_pending.load() || ui_clock_sleeping_threads() > g_other_sleepers; }))
+        ADD_FAILURE() << "the action's thread neither slept on the clock nor ran its action";
+}
+
 // Runs `action` on a thread of its own once `delay_ms` of virtual time have passed, while the
 // test's thread is busy in the code under test (which moves the clock with its waits).
 template <typename Action>
 std::thread at_virtual_ms(uint64_t delay_ms, Action action)
 {
-    const int sleepers = ui_clock_sleeping_threads();
+    g_other_sleepers = ui_clock_sleeping_threads();
+    g_action_pending = true;
     std::thread thread([delay_ms, action] {
         ui_clock_sleep_us(delay_ms * 1000);
         action();
+        g_action_pending = false;
     });
-    while (ui_clock_sleeping_threads() == sleepers) std::this_thread::yield();
+    while (ui_clock_sleeping_threads() == g_other_sleepers) std::this_thread::yield();
+    ui_clock_set_settle_hook(&settle_pending_action);
     return thread;
 }
 
@@ -48,6 +65,11 @@ protected:
         PowerTest::SetUp();
         UI_REG->wifi_on = 1;
         UI_REG->av_out = 1;
+    }
+    void TearDown() override
+    {
+        ui_clock_set_settle_hook(nullptr);
+        PowerTest::TearDown();
     }
 
     static void sleep_key()

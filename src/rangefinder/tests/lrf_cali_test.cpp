@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         LrfTest::SetUp();
+        menu_before_ = menu_item;
         UI_PROP_STR.module_pip = 0;
         UI_PROP_STR.image_zoom = 10;
         UI_PROP_STR.lrf_x = 672;
@@ -31,12 +32,16 @@ protected:
     {
         if (menu_item != nullptr && menu_item->state_flow == lrf_set_menu_state_flow) leave_calibration();
         at_lrf_menu.store(false);
-        // Leaving the calibration shows the function-settings menu, which hides the distance
-        // screen from the tests that follow.
+        // Leaving the calibration comes back to the function-settings menu, drawn over the live
+        // view, which would also hide the distance screen: the next test starts from the screen
+        // this one found.
         for (lv_obj_t *panel : {guider_ui.func_menu_cont, guider_ui.lrf_cali_cont})
             if (panel != nullptr) lv_obj_add_flag(panel, LV_OBJ_FLAG_HIDDEN);
+        menu_item = menu_before_;
         LrfTest::TearDown();
     }
+
+    menu_node *menu_before_ = nullptr;
 
     static void press(int key) { menu_item->state_flow(key); }
 

@@ -3,6 +3,7 @@
 #include "upgrade_test_support.h"
 
 #include "core/key_dispatch.h"
+#include "core/ui_clock.h"
 #include "core/lang.h"
 #include "core/toolkit_locks.h"
 #include "core/menu_node.h"
@@ -16,6 +17,8 @@
 #include "upgrade/upgrade_worker_seams.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 
 using namespace upgrade_test;
 
@@ -107,14 +110,27 @@ protected:
     }
     std::string script_runs() { return read_file(root / "etc/init.d/checkslot.ran"); }
 
+    // Runs the user-interface thread until `done`, moving virtual time only while the worker
+    // sleeps on it: its file work and the update script take no virtual time however long they
+    // take on a loaded machine, so the toasts' timers see the same times on every run.
+    static bool run_until(const std::function<bool()> &done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            if (ui_clock_sleeping_threads() > 0) {
+                ui_test_run_ms(5);
+            } else {
+                lv_timer_handler();
+                usleep(200);
+            }
+        }
+        return done();
+    }
+
     // Runs the user-interface thread until the worker has returned to idle.
     void wait_idle()
     {
-        for (int i = 0; i < 20000 && system_upgrade_thread_claimed.load() != 0; ++i) {
-            ui_test_run_ms(5);
-            usleep(200);
-        }
-        ASSERT_EQ(system_upgrade_thread_claimed.load(), 0) << "the worker never finished";
+        ASSERT_TRUE(run_until([] { return system_upgrade_thread_claimed.load() == 0; })) << "the worker never finished";
         EXPECT_EQ(updating.load(), 0);
         ui_test_run_ms(60);  // one more status tick applies the last toasts
     }
@@ -257,10 +273,7 @@ TEST_F(upgrade_worker_test, KeysAndSecondStartsAreRefusedWhileAnInstallationRuns
     doubles.hold_lrf_begin = true;
 
     device_system_upgrade();
-    for (int i = 0; i < 20000 && doubles.lrf_begins.load() == 0; ++i) {
-        ui_test_run_ms(5);
-        usleep(200);
-    }
+    ASSERT_TRUE(run_until([this] { return doubles.lrf_begins.load() != 0; }));
     ASSERT_EQ(doubles.lrf_begins.load(), 1);
     EXPECT_EQ(updating.load(), 1);
 
