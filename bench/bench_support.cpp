@@ -134,7 +134,8 @@ bool bench_run_child(const char *name, void *figures, size_t size)
         for (ssize_t n = 0; got < size && (n = read(fds[0], static_cast<char *>(figures) + got, size - got)) > 0;)
             got += static_cast<size_t>(n);
         int status = 0;
-        ok = got == size && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool reaped = waitpid(pid, &status, 0) == pid;  // whatever it wrote: no child is left a zombie
+        ok = got == size && reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     close(fds[0]);
     return ok;

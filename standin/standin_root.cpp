@@ -29,7 +29,9 @@ namespace {
 constexpr char GAUGE_STATUS[] = "/sys/class/power_supply/cw221X-bat/status";
 constexpr char UPDATE_DIRECTORY[] = "/mtp/socupdate";
 constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr int MAX_TREE_DEPTH = 32;  // far beyond the device tree's own; a deeper tree is left
+// Far beyond anything under the root: an upgrade staging tree holds a package of up to 32 levels
+// three levels down. A deeper tree is left.
+constexpr int MAX_TREE_DEPTH = 128;
 constexpr int REMOVE_ATTEMPTS = 100;
 
 bool remove_tree_at(int parent_fd, const char *name, int depth);
@@ -126,6 +128,13 @@ void on_stop_signal(int signo)
     int phase = STOP_EARLY;
     if (g_stop_phase.compare_exchange_strong(phase, STOP_ENDING) || phase == STOP_ENDING) {
         g_private_root.remove();
+        // Die by the signal itself, as without a handler, so that a parent's waitpid() sees it.
+        signal(signo, SIG_DFL);
+        sigset_t own;
+        sigemptyset(&own);
+        sigaddset(&own, signo);
+        pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+        raise(signo);
         _exit(128 + signo);
     }
     int none = 0;

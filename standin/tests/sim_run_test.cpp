@@ -467,6 +467,27 @@ TEST(SimEnd, AStopSignalStopsTheDeviceAndEndsWithTheSignalsStatus)
     }
 }
 
+// A cut upgrade may leave a staging tree as deep as any package the sight accepts (32 levels, three
+// levels down the storage): the private root still goes whole when the run ends.
+TEST(SimEnd, ThePrivateRootGoesWithTheDeepestStagingTreeLeftInIt)
+{
+    SimRun run = start_simulator("deep-root", LONG_SCRIPT);
+    ASSERT_TRUE(wait_for_the_user_interface(run));
+    fs::path root;
+    for (const fs::directory_entry &entry : fs::directory_iterator(run.dir / "tmp"))
+        if (entry.path().filename().string().starts_with("sight-device-")) root = entry.path();
+    ASSERT_FALSE(root.empty()) << "no private root";
+    fs::path deep = root / "mtp" / ".kwx7-stage-left" / "payload";
+    for (int level = 0; level < 32; ++level) deep /= "d";
+    fs::create_directories(deep);
+    std::ofstream(deep / "f") << "left\n";
+    kill(run.pid, SIGTERM);
+    finish_simulator(run, "deep-root");
+    EXPECT_EQ(run.exit_status, 128 + SIGTERM) << run.err;
+    EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "the private root is removed";
+    fs::remove_all(run.dir);
+}
+
 // Watches a directory for an entry whose name starts with a prefix (a sanitizer's runtime may make
 // files of its own there first).
 class EntryWatch {
