@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -385,7 +386,10 @@ void standin_reset()
     d.ui_call = nullptr;
     d.loop_stopped.store(0);
     d.keys_delivered.store(0);
-    std::fill(frame_storage().begin(), frame_storage().end(), 0u);
+    // One memset rather than a loop of stores: a sanitizer checks it as one range, and every test
+    // resets the device.
+    std::vector<uint32_t> &frame = frame_storage();
+    std::memset(frame.data(), 0, frame.size() * sizeof frame[0]);
     ui_vir_buff = frame_storage().data();
     standin_store_reset();
     standin_hardware_reset();

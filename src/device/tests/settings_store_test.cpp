@@ -242,7 +242,10 @@ protected:
     // loads again into an empty record. True when the cut landed within the save.
     bool cut_save(Cut cut, int write, std::array<int, UI_PROFILE_COUNT> &before)
     {
-        standin_reset();
+        // Only the store starts again: a whole device reset clears the frame too, which under a
+        // sanitizer costs more than the save, and nothing here reads the trace.
+        standin_conf_set_path("");
+        standin_trace_keep(false);
         clear_record();
         seed_store(GetParam().stored);
         load();
