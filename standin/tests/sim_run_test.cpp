@@ -130,6 +130,16 @@ SimRun start_simulator(const std::string &name, const std::string &script, const
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        // Started from a background shell, these tests inherit SIGINT ignored, and an ignored
+        // disposition survives exec: the simulator meets the stop signals as one started from a
+        // terminal does.
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+            signal(signo, SIG_DFL);
+            sigaddset(&stops, signo);
+        }
+        sigprocmask(SIG_UNBLOCK, &stops, nullptr);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
