@@ -63,8 +63,12 @@ protected:
 std::string long_name()
 {
     std::string name;
-    for (int level = 0; level < 20; ++level) name += std::string(200, 'n') + "/";
-    return name + std::string(75, 'f');
+    for (int level = 0; level < 20; ++level) {
+        name.append(200, 'n');
+        name.push_back('/');
+    }
+    name.append(75, 'f');
+    return name;
 }
 
 std::string nested_leaf(int levels)
