@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -258,9 +259,10 @@ protected:
     void SetUp() override
     {
         previous_root_ = device_root_get();
+        // The process id too: CTest runs these tests in processes side by side, and a sanitizer's
+        // allocator may hand each of them the same address for the fixture.
         root_ = std::filesystem::temp_directory_path() /
-                ("compass-dump-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("compass-dump-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(root_ / "customer");
         device_root_set(root_.c_str());
     }
