@@ -282,8 +282,12 @@ TEST_F(ZeroingMenuTest, ProfileAndStyleWrapRound)
     EXPECT_EQ(standin_conf_value("profile0.sytle"), 7);
 }
 
-TEST_F(ZeroingMenuTest, TheZoomRingWrapsBothWaysAndTheFastKeysTakeOneStep)
+TEST_F(ZeroingMenuTest, TheZoomRingWrapsBothWaysAndTheFastKeysTakeOneStepAboutTheActivePoint)
 {
+    // Another point than the first is active, away from it, so that a zoom about the wrong point shows.
+    zeroing_mcurve_point &active = UI_REG->profile[0].mcurve[2];
+    active = {300, 420, 330, zeroing_sensor_x_to_osd_x2(420), zeroing_sensor_y_to_osd_y2(330), 0, 0};
+    edit_distance_index = 2;
     struct ring_case {
         int start;
         int key;
@@ -304,6 +308,8 @@ TEST_F(ZeroingMenuTest, TheZoomRingWrapsBothWaysAndTheFastKeysTakeOneStep)
         EXPECT_EQ(UI_REG->image_zoom, c.expected);
         EXPECT_FLOAT_EQ(standin_get_picture().zoom_factor, float(c.expected) / 10.0f);
         EXPECT_EQ(ui_v_image_zoom.current, c.expected / 5);
+        EXPECT_EQ(standin_get_picture().zoom_centre_x, active.x);
+        EXPECT_EQ(standin_get_picture().zoom_centre_row, sent_y(active.y));
     }
     EXPECT_FALSE(standin_conf_value("image.zoom").has_value());
 }
