@@ -1,5 +1,6 @@
 // A side panel's motion and focus band on a bare panel: when the icon pops, where the band goes,
-// how the slides end, and that a band the toolkit deleted is built again.
+// each motion's length and path, how the slides end, and that a band the toolkit deleted is built
+// again.
 #include "core/side_panel.h"
 
 #include "testing/ui_test_env.h"
@@ -32,6 +33,22 @@ void quick_slid_out(lv_anim_t *anim) { quick.slide_out_ended(anim); }
 bool popping(lv_obj_t *icon) { return lv_anim_get(icon, side_panel_set_zoom) != nullptr; }
 bool shown(const lv_obj_t *obj) { return !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
 lv_coord_t panel_x() { return lv_obj_get_style_x(panel_slot, LV_PART_MAIN); }
+
+// The toolkit moves animations on its own timer. A motion started while nothing else moves, with
+// that timer made due at once, is seen at whole periods of the motion's own time.
+constexpr uint32_t ANIM_TICK_MS = LV_DISP_DEF_REFR_PERIOD;
+uint32_t first_tick_from(uint32_t ms) { return (ms + ANIM_TICK_MS - 1) / ANIM_TICK_MS * ANIM_TICK_MS; }
+
+// Where a motion of `length_ms` along `path` from `from` to `to` is `at_ms` after its start.
+int32_t path_value(lv_anim_path_cb_t path, int32_t from, int32_t to, uint32_t length_ms, uint32_t at_ms)
+{
+    lv_anim_t anim;
+    lv_anim_init(&anim);
+    lv_anim_set_values(&anim, from, to);
+    lv_anim_set_time(&anim, length_ms);
+    anim.act_time = int32_t(at_ms);
+    return path(&anim);
+}
 
 class SidePanelTest : public ::testing::Test {
 protected:
@@ -209,6 +226,52 @@ TEST_F(SidePanelTest, SlidingInDuringTheSlideOutDropsItsEndAndTheNextFocusPlaces
     quick.focus(icon, 203);
     ASSERT_NE(quick.band(), nullptr);
     EXPECT_TRUE(shown(quick.band()));
+}
+
+TEST_F(SidePanelTest, EachMotionRunsItsLengthAlongItsPath)
+{
+    struct motion_case {
+        const char *name;
+        void (*begin)(lv_obj_t *icon);  // from rest: the panel shown at x 0, opaque
+        int32_t (*seen)(lv_obj_t *icon);
+        int32_t from, to;
+        uint32_t length_ms;
+        lv_anim_path_cb_t path;
+        uint32_t starts_ms;  // after `begin`: the pop's way back starts where its way out ended
+        int32_t at_rest;     // once the motion has ended
+    };
+    const auto slide_in = [](lv_obj_t *) { held.slide_in(); };
+    const auto slide_out = [](lv_obj_t *) { held.slide_out(); };
+    const auto pop = [](lv_obj_t *icon) { quick.focus(icon, 305); };
+    const auto x = [](lv_obj_t *) { return int32_t(panel_x()); };
+    const auto opa = [](lv_obj_t *) { return int32_t(lv_obj_get_style_opa(panel_slot, LV_PART_MAIN)); };
+    const auto zoom = [](lv_obj_t *icon) { return int32_t(lv_obj_get_style_transform_zoom(icon, LV_PART_MAIN)); };
+    const motion_case cases[] = {
+        {"slide-in", slide_in, x, -680, 0, 210, lv_anim_path_overshoot, 0, 0},
+        {"fade-in", slide_in, opa, 0, 255, 120, lv_anim_path_ease_out, 0, 255},
+        {"slide-out", slide_out, x, 0, -680, 160, lv_anim_path_ease_in, 0, 0},  // then hidden at rest
+        {"fade-out", slide_out, opa, 255, 0, 160, lv_anim_path_ease_out, 0, 255},
+        {"pop out", pop, zoom, 256, 307, 70, lv_anim_path_overshoot, 0, 307},
+        {"pop back", pop, zoom, 307, 256, 110, lv_anim_path_overshoot, first_tick_from(70), 256},
+    };
+    for (const motion_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        lv_obj_clear_flag(panel_slot, LV_OBJ_FLAG_HIDDEN);
+        lv_obj_t *icon = icon_at(305);
+        ASSERT_EQ(lv_anim_count_running(), 0u);
+        c.begin(icon);
+        lv_timer_ready(lv_anim_get_timer());
+
+        ui_test_run_ms(c.starts_ms);
+        uint32_t at_ms = ANIM_TICK_MS;
+        for (; at_ms < c.length_ms; at_ms += ANIM_TICK_MS) {
+            ui_test_run_ms(ANIM_TICK_MS);
+            EXPECT_EQ(c.seen(icon), path_value(c.path, c.from, c.to, c.length_ms, at_ms)) << at_ms << " ms in";
+        }
+        ui_test_run_ms(ANIM_TICK_MS);
+        EXPECT_EQ(c.seen(icon), c.at_rest) << "at the first tick from the end, " << at_ms << " ms in";
+    }
 }
 
 }  // namespace
