@@ -77,6 +77,7 @@ void grant_owner_access(int fd)
 // is followed. -1 when it is not that directory or cannot be opened.
 int open_to_empty(int dir_fd, const char *name, const struct stat &seen)
 {
+    upgrade_archive_step("before-open");  // where a test swaps the entry that was seen
     upgrade_fd handle(openat(dir_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!handle.ok() || fstat(handle.get(), &st) != 0 || !is_identity(st, seen.st_dev, seen.st_ino)) return -1;

@@ -15,7 +15,7 @@ namespace {
 const char *const STEPS[] = {"snapshot-created", "snapshot-copied", "stage-created", "payload-created",
                              "extracting",       "extracted",       "validated",     "stage-synced",
                              "before-exchange",  "exchanged",       "commit-sync",   "committed",
-                             "payload-removed",  "cleanup-sync"};
+                             "before-open",      "payload-removed", "cleanup-sync"};
 
 const char *g_kill_at = nullptr;
 int g_report_fd = -1;

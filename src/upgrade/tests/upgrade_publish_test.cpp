@@ -140,6 +140,54 @@ TEST_F(upgrade_publish_test, PayloadSwappedJustBeforeTheExchangeIsSwappedBack)
     EXPECT_TRUE(fs::is_empty(payload)) << "the impostor is back where it was";
 }
 
+TEST_F(upgrade_publish_test, ADirectorySwappedInBetweenItsStatusAndItsOpenIsNotEmptied)
+{
+    const struct {
+        const char *name;
+        // Puts `tree`, or a link to it, at `entry`; where `tree` then lies.
+        fs::path (*swap_in)(const fs::path &tree, const fs::path &entry);
+    } cases[] = {
+        {"another directory",
+         [](const fs::path &tree, const fs::path &entry) {
+             fs::rename(tree, entry);
+             return entry;
+         }},
+        {"a link to it",
+         [](const fs::path &tree, const fs::path &entry) {
+             fs::create_directory_symlink(tree, entry);
+             return tree;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const fs::path stage_dir = record.path;
+        const fs::path payload = stage_dir / "payload";
+        // One directory in the payload, so that the first directory the removal opens is it.
+        for (const auto &entry : fs::directory_iterator(payload)) fs::remove_all(entry.path());
+        write_file(payload / "sub/own.bin", "o");
+        write_file(outside / "precious.bin", "p");
+        write_file(outside / "deep/keep.bin", "k");
+        const auto outside_tree = tree_of(outside);
+        fs::path outside_now;
+        g_on_step = [&](const std::string &step) {
+            if (step == "before-open" && outside_now.empty()) {
+                fs::rename(payload / "sub", base / "sub-seen");
+                outside_now = c.swap_in(outside, payload / "sub");
+            }
+            return 0;
+        };
+        testing::internal::CaptureStderr();
+        upgrade_archive_stage_discard(&record);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "failed to remove pinned upgrade staging tree: " + stage_dir.string() + "\n");
+        ASSERT_FALSE(outside_now.empty()) << "the removal opened no directory";
+        EXPECT_EQ(tree_of(outside_now), outside_tree);
+        EXPECT_EQ(tree_of(live), old_tree);
+    }
+}
+
 TEST_F(upgrade_publish_test, FailedFlushesRollBackOrReport)
 {
     const struct {
