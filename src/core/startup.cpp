@@ -28,7 +28,6 @@
 #include "upgrade/upgrade_worker.h"
 #include "ui_clock.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -149,19 +148,11 @@ void ui_impact_table_rebuild()
     ballistic_profile &profile = UI_REG->ballistic[ui_ballistic_index_normalize(UI_REG->ballistic_index)];
     profile.zero_dis = active_zeroing_point().distance;  // in memory only
 
-    double slope_deg = 0.0;
-    if (profile.slope != 0) {
-        int heading = 0;
-        float pitch = 0.0f;
-        float roll = 0.0f;
-        int spare = 0;
-        if (compass_angle_get(&heading, &pitch, &roll, &spare) == 0 && std::isfinite(pitch)) slope_deg = pitch;
-    }
     calculate_impact_table_ex(SENSOR_HEIGHT_ROWS, profile.atmosphere != 0, profile.drag_model, profile.v0,
                               profile.bc / 1000.0, profile.zero_dis,
                               ballistic_lens_vfov_deg(ui_ballistic_lens_profile_get()), profile.base_h / 1000.0,
                               profile.pressure / 10.0, profile.temp, ui_ballistic_bullet_weight_g(&profile),
-                              profile.humidity, slope_deg);
+                              profile.humidity, start_menu_ballistics_slope_deg(profile));
 }
 
 int ui_features_init()

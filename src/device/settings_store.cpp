@@ -7,6 +7,8 @@
 #include "value_props.h"
 #include "settings_menus/system_menu.h"
 
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,8 @@ constexpr int MISSING = INT_MAX;
 constexpr int BULLET_SCALE_GRAMS_X100 = 100;  // "bullet_scale" of the current weight format
 constexpr int OLD_BULLET_DEFAULT = 200;
 constexpr int KEY_SIZE = 64;
+// How the store answers a read that failed; a stored -1 answers the same.
+constexpr int READ_FAILED = -1;
 
 // ---- global keys ----
 
@@ -183,6 +187,19 @@ constexpr int OSD_X2_CENTRE = 1344;  // the doubled overlay position of the defa
 constexpr int OSD_Y2_CENTRE = 1078;
 constexpr int HALF_PIXELS_PER_CLICK = 8;
 
+// ---- state ----
+
+struct StoreState {
+    // Per ballistic profile, whether its weight's format mark is known to be stored: found by the
+    // last load, or written since by ui_ballistic_bullet_weight_save. A save writes the weight
+    // alone only where this and a read at the time agree, so neither a wrong answer of that read
+    // nor a failed read at the load can leave a weight beside no mark. Written by the load on the
+    // user-interface thread, read by a save there or on the upgrade worker.
+    std::array<std::atomic<bool>, UI_PROFILE_COUNT> weight_marked{};
+};
+
+StoreState state;
+
 // ---- helpers ----
 
 template <typename... Args>
@@ -208,10 +225,13 @@ int refuse_negative(int value, int fallback)
 // Reads a field whose range holds negatives. The single-key read turns every negative answer into
 // the default, which would lose a stored -10 degC; here the missing mark tells a missing key, any
 // value within the range is accepted, and the rest is treated like every other key (a negative
-// one as a failed read, a positive one as read).
+// one as a failed read, a positive one as read). A failed read answers -1, which these fields may
+// hold too: such an answer is asked once more, and only a second -1 is taken as stored, so one
+// failed read does not turn a stored -12 degC into -1 degC for good.
 int read_signed(const char *key, int fallback, int lo, int hi)
 {
-    const int value = app_conf_get_int(key, MISSING);
+    int value = app_conf_get_int(key, MISSING);
+    if (value == READ_FAILED && value >= lo && value <= hi) value = app_conf_get_int(key, MISSING);
     if (value == MISSING) return fallback;
     if (value >= lo && value <= hi) return value;
     return refuse_negative(value, fallback);
@@ -268,20 +288,28 @@ void load_zeroing_profile(int index)
 }
 
 // Two formats, told apart by "bullet_scale": grams x 100 now; older stores kept grams (1..9) or
-// grams x 10 (anything else). A weight stored negated is grams x 100 whatever the mark says: only
-// a save that had not yet marked the profile leaves one (see ui_ballistic_bullet_weight_save).
+// grams x 10 (anything else), and a missing mark reads as the default 0. No mark is ever stored
+// negative, so a negative answer is a failed read: then neither format can be trusted and the
+// weight is unknown, as when its own read fails. A weight stored negated is grams x 100 whatever
+// the mark says: only a save that had not yet marked the profile leaves one (see
+// ui_ballistic_bullet_weight_save).
 int load_bullet(int index, const BallisticKey &entry)
 {
     char key[KEY_SIZE];
-    const bool marked = app_conf_get_paras(key_of(key, "ballistic%d.bullet_scale", index), 0) == BULLET_SCALE_GRAMS_X100;
-    const int fallback = marked ? entry.fallback : OLD_BULLET_DEFAULT;
+    const int mark = app_conf_get_int(key_of(key, "ballistic%d.bullet_scale", index), 0);
+    const bool mark_unknown = mark < 0;
+    if (mark_unknown) puts("app_conf_get_int fail");
+    const bool marked = mark == BULLET_SCALE_GRAMS_X100;
+    state.weight_marked[index] = marked;
+    const int fallback = marked || mark_unknown ? entry.fallback : OLD_BULLET_DEFAULT;
     const int stored = app_conf_get_int(key_of(key, "ballistic%d.bullet", index), fallback);
     if (stored <= -entry.lo && stored >= -entry.hi) return -stored;
-    if (marked) return ui_ballistic_bullet_weight_normalize(refuse_negative(stored, fallback));
     // 64-bit: a huge stored value must clamp, not overflow.
-    const int64_t old = refuse_negative(stored, fallback);
-    const int64_t weight = old >= 1 && old <= 9 ? old * 100 : old * 10;
-    return static_cast<int>(weight < entry.lo ? entry.lo : weight > entry.hi ? entry.hi : weight);
+    const int64_t weight = refuse_negative(stored, fallback);
+    if (mark_unknown) return entry.fallback;
+    if (marked) return ui_ballistic_bullet_weight_normalize(static_cast<int>(weight));
+    const int64_t grams_x100 = weight >= 1 && weight <= 9 ? weight * 100 : weight * 10;
+    return static_cast<int>(grams_x100 < entry.lo ? entry.lo : grams_x100 > entry.hi ? entry.hi : grams_x100);
 }
 
 struct LensMemory {
@@ -404,13 +432,19 @@ int ui_ballistic_bullet_weight_save(int index, int weight)
     key_of(weight_key, "ballistic%d.bullet", index);
     key_of(scale_key, "ballistic%d.bullet_scale", index);
     const int grams_x100 = ui_ballistic_bullet_weight_normalize(weight);
+    const bool known_index = index >= 0 && index < UI_PROFILE_COUNT;
     // The store takes one key at a time, and the weight and its mark would each give the other a
     // new meaning. Negated, the new weight loads as itself with or without the mark, so a save cut
     // before, between or after these writes leaves the old weight or the new one. After a failed
-    // write the next one is not tried: it would leave the weight beside the wrong mark.
-    if (app_conf_get_paras(scale_key, 0) != BULLET_SCALE_GRAMS_X100) {
+    // write the next one is not tried: it would leave the weight beside the wrong mark. The weight
+    // goes alone only where the load (or an earlier marking) found the mark and the store still
+    // answers it; marking a marked profile again costs two writes and changes no meaning.
+    const bool marked = known_index && state.weight_marked[index] &&
+                        app_conf_get_paras(scale_key, 0) == BULLET_SCALE_GRAMS_X100;
+    if (!marked) {
         if (app_conf_set_paras(weight_key, -grams_x100) != 0) return -1;
         if (app_conf_set_paras(scale_key, BULLET_SCALE_GRAMS_X100) != 0) return -1;
+        if (known_index) state.weight_marked[index] = true;
     }
     return app_conf_set_paras(weight_key, grams_x100);
 }

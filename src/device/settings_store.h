@@ -16,19 +16,23 @@ int app_conf_set_paras(const char *key, int value);
 
 /** Stores ballistic profile `index`'s bullet weight (grams x 100, clamped to 100..5000 as it is
  *  stored) so that a cut at any single write loads as the old weight or the new one: beside
- *  "ballistic%d.bullet_scale" 100 the weight alone; where that mark is not yet stored, the weight
- *  negated, the mark, then the weight. A failed write ends it; 0, or -1 as app_conf_set_paras.
- *  Every writer of the weight calls it. */
+ *  "ballistic%d.bullet_scale" 100 the weight alone; where that mark is not known to be stored (the
+ *  last load did not find it, nor has this marked it since, or a read now does not answer it), the
+ *  weight negated, the mark, then the weight. A failed write ends it; 0, or -1 as
+ *  app_conf_set_paras. Every writer of the weight calls it. */
 int ui_ballistic_bullet_weight_save(int index, int weight);
 
-/** Loads the whole record with its defaults and repairs (500 reads); writes "module.lens_profile"
- *  when it was missing. User-interface thread. */
+/** Loads the whole record with its defaults and repairs (500 reads, and one more for each signed
+ *  field that answers -1, which is also how the store answers a failed read); writes
+ *  "module.lens_profile" when it was missing. A failed read of a weight's format mark makes that
+ *  weight unknown: it loads as the default 20.00 g. User-interface thread. */
 void ui_device_paras_init();
 
-/** Writes every persisted key of the record (569 writes on a store the sight saved before, 589 on
- *  one it did not, and one read of each profile's weight mark: see ui_ballistic_bullet_weight_save),
- *  then calls `sync()`. A failed write does not stop it, but for the rest of the same weight.
- *  User-interface thread, or the upgrade worker while key intake drops every key. */
+/** Writes every persisted key of the record (569 writes where every weight's mark is known to be
+ *  stored, up to 589 where none is, and one read of each mark known: see
+ *  ui_ballistic_bullet_weight_save), then calls `sync()`. A failed write does not stop it, but for
+ *  the rest of the same weight. User-interface thread, or the upgrade worker while key intake
+ *  drops every key. */
 void ui_paras_save();
 
 /** Writes the factory values of the global keys (zeroing and ballistic profiles and the laser

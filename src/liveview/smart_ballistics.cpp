@@ -378,23 +378,26 @@ unsigned drop_cm_shown(double drop_cm)
 
 // ---- solving ----
 
+double start_menu_ballistics_slope_deg(const ballistic_profile &profile)
+{
+    if (profile.slope == 0) return 0.0;
+    int heading = 0;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    int spare = 0;
+    // A reading that is not a number counts as a failed read; a pitch beyond vertical cannot be a
+    // shot's slope.
+    if (compass_angle_get(&heading, &pitch, &roll, &spare) != 0 || !std::isfinite(pitch)) return 0.0;
+    return std::clamp(static_cast<double>(pitch), -90.0, 90.0);
+}
+
 bool start_menu_ballistics_solve_context_capture(ballistics_solve_context *context, const ballistic_profile **profile,
                                                  double *slope_deg)
 {
     if (context == nullptr) return false;
     const int index = ui_ballistic_index_normalize(UI_REG->ballistic_index);
     const ballistic_profile &p = UI_REG->ballistic[index];
-    double slope = 0.0;
-    if (p.slope != 0) {
-        int heading = 0;
-        float pitch = 0.0f;
-        float roll = 0.0f;
-        int spare = 0;
-        // A reading that is not a number counts as a failed read; a pitch beyond vertical cannot be
-        // a shot's slope.
-        if (compass_angle_get(&heading, &pitch, &roll, &spare) == 0 && std::isfinite(pitch))
-            slope = std::clamp(static_cast<double>(pitch), -90.0, 90.0);
-    }
+    const double slope = start_menu_ballistics_slope_deg(p);
     *context = {index,      ui_ballistic_lens_profile_get(),
                 p.v0,       p.bc,
                 p.zero_dis, p.base_h,

@@ -76,8 +76,14 @@ extern ballistics_drop_cache_entry smart_ballistics_drop_cache[SMART_BALLISTICS_
 extern ballistics_render_context smart_ballistics_rendered_context;
 extern int32_t smart_ballistics_rendered_result;
 
-/** Captures the solve context of the current ballistic profile (reading the compass pitch when the
- *  profile's slope flag is set); optionally returns the profile and the unrounded slope in degrees.
+/** The slope a solve of `profile` uses, in degrees: the compass pitch clamped to -90..90 when the
+ *  profile's slope flag is set, else 0; 0 also when the compass read fails or answers no number.
+ *  The impact table and the live solve both take it from here, so they never disagree. Reads the
+ *  compass; user-interface thread. */
+double start_menu_ballistics_slope_deg(const ballistic_profile &profile);
+
+/** Captures the solve context of the current ballistic profile (its slope from
+ *  start_menu_ballistics_slope_deg); optionally returns the profile and the unrounded slope in degrees.
  *  False only without a settings record. User-interface thread. */
 bool start_menu_ballistics_solve_context_capture(ballistics_solve_context *context, const ballistic_profile **profile,
                                                  double *slope_deg);

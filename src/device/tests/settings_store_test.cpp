@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"TwistNeverRead", {{"ballistic2.twist", 90}}, [] { return int(UI_REG->ballistic[2].twist); }, 120},
         // The temperature's range holds negatives: a frosty -30..-1 degC survives a restart.
         RepairCase{"FrostTemperatureKept", {{"ballistic5.temp", -10}}, [] { return int(UI_REG->ballistic[5].temp); }, -10},
+        // -1 is also how the store answers a failed read: asked again, it still comes back.
+        RepairCase{"MinusOneDegreeKept", {{"ballistic5.temp", -1}}, [] { return int(UI_REG->ballistic[5].temp); }, -1},
         RepairCase{"ColdestTemperatureKept", {{"ballistic5.temp", -30}}, [] { return int(UI_REG->ballistic[5].temp); }, -30},
         RepairCase{"TemperatureBelowRange", {{"ballistic5.temp", -31}}, [] { return int(UI_REG->ballistic[5].temp); }, 20},
         RepairCase{"MissingTemperature", {}, [] { return int(UI_REG->ballistic[5].temp); }, 20}),
@@ -639,6 +641,136 @@ TEST_F(Settings, SavedRecordLoadsBackTheSame)
         b.length = 40;
     }
     EXPECT_EQ(differences(UI_PROP_STR, expected), std::vector<std::string>{});
+}
+
+// ---- one failed read ----
+
+// The words of `got` that are neither the stored record's nor the default's, by name.
+std::vector<std::string> other_meanings(const ui_prop &got, const ui_prop &stored, const ui_prop &defaults)
+{
+    std::vector<std::string> words;
+    for (size_t i = 0; i < RECORD_WORDS; ++i) {
+        const int32_t value = record_word(got, i);
+        if (value != record_word(stored, i) && value != record_word(defaults, i))
+            words.push_back(word_name(i) + ": " + std::to_string(value) + ", neither " +
+                            std::to_string(record_word(stored, i)) + " nor " + std::to_string(record_word(defaults, i)));
+    }
+    return words;
+}
+
+// One read of a start-up load fails (the store answers -1 for that key alone), then the sight
+// saves and starts again: every field must load as what was stored or as its default, both
+// times, and never as something else that a save would then keep.
+class OneFailedRead : public Settings {
+protected:
+    void SetUp() override
+    {
+        Settings::SetUp();
+        standin_trace_keep(false);
+        // A store the sight saved, far from the defaults, whose overlay positions and click counts
+        // are those a load computes from the points: the default of each is then what it holds.
+        fill_record();
+        save();
+        std::map<std::string, int32_t> values = standin_conf_values();
+        std::erase_if(values, [](const auto &entry) {
+            return entry.first.find(".osd_") != std::string::npos || entry.first.find(".display_") != std::string::npos;
+        });
+        restart(values);
+        load();
+        save();
+        stored_ = standin_conf_values();
+        stored_["image.zoom"] = 40;
+        // Weights in every format a load meets: older (no mark), and negated by a save cut before
+        // or after it wrote the mark.
+        stored_.erase("ballistic2.bullet_scale");
+        stored_["ballistic2.bullet"] = 150;
+        stored_["ballistic3.bullet"] = -1234;
+        stored_.erase("ballistic4.bullet_scale");
+        stored_["ballistic4.bullet"] = -1500;
+
+        restart({});
+        load();
+        defaults_ = UI_PROP_STR;
+        restart(stored_);
+        standin_trace_keep(true);
+        load();
+        for (const std::string &entry : standin_trace())
+            if (entry.rfind("app_conf_get_int(", 0) == 0) reads_.push_back(entry.substr(0, entry.find(',')) + ")");
+        standin_trace_keep(false);
+        reference_ = UI_PROP_STR;
+        ASSERT_EQ(int(reference_.ballistic[2].bullet), 1500);
+        ASSERT_EQ(int(reference_.ballistic[3].bullet), 1234);
+        ASSERT_EQ(int(reference_.ballistic[4].bullet), 1500);
+        ASSERT_EQ(int(reference_.ballistic[5].bullet), 1005);
+    }
+
+    // The store holds `values` and nothing else; the record is as at process start.
+    static void restart(const std::map<std::string, int32_t> &values)
+    {
+        standin_conf_set_path("");
+        clear_record();
+        seed_store(Seeds(values.begin(), values.end()));
+    }
+
+    std::map<std::string, int32_t> stored_;
+    ui_prop defaults_{};
+    ui_prop reference_{};
+    std::vector<std::string> reads_;  // the load's reads in order, as "app_conf_get_int(key)"
+};
+
+TEST_F(OneFailedRead, EveryFieldLoadsAsStoredOrAsItsDefaultThroughASaveAndARestart)
+{
+    ASSERT_EQ(reads_.size(), 500u);
+    for (size_t read = 0; read < reads_.size(); ++read) {
+        SCOPED_TRACE("read " + std::to_string(read + 1) + " failing: " + reads_[read]);
+        restart(stored_);
+        standin_script_value_after("app_conf_get_int", int(read), 1, -1);
+        const captured_output output = load();
+        standin_script_value("app_conf_get_int", 0, 0);
+        const ui_prop loaded = UI_PROP_STR;
+        EXPECT_EQ(other_meanings(loaded, reference_, defaults_), std::vector<std::string>{});
+        // A failed read is said, unless asking again brought the stored value back.
+        if (output.out.find("app_conf_get_int fail") == std::string::npos) {
+            EXPECT_EQ(differences(loaded, reference_), std::vector<std::string>{});
+        }
+        if (reads_[read].find(".bullet_scale") != std::string::npos) {
+            const int profile = reads_[read][std::string("app_conf_get_int(ballistic").size()] - '0';
+            const int32_t weight = loaded.ballistic[profile].bullet;
+            EXPECT_TRUE(profile == 3 || profile == 4 ? weight == reference_.ballistic[profile].bullet : weight == 2000)
+                << "profile " << profile << " weighs " << weight << ": a weight left negated is whole, any other unknown";
+        }
+
+        save();
+        clear_record();
+        load();
+        EXPECT_EQ(other_meanings(UI_PROP_STR, reference_, defaults_), std::vector<std::string>{});
+        ui_prop expected = loaded;
+        expected.image_zoom = reference_.image_zoom;  // written by the zoom alone: still as stored
+        EXPECT_EQ(differences(UI_PROP_STR, expected), std::vector<std::string>{}) << "the save kept what the load read";
+        if (HasFailure()) return;
+    }
+}
+
+// The load knows which weights it found unmarked; a save marks them even where a read of the mark
+// at that moment answers it wrongly, which would leave an older-format weight read as grams x 100
+// by the save and as tenths by the next load.
+TEST_F(Settings, ASaveMarksAWeightTheLoadFoundUnmarkedWhateverTheMarkReadAnswers)
+{
+    seed_store({{"ballistic1.bullet", 150}, {"ballistic2.bullet", 1200}, {"ballistic2.bullet_scale", 100}});
+    load();
+    ASSERT_EQ(int(UI_REG->ballistic[1].bullet), 1500);
+    ASSERT_EQ(int(UI_REG->ballistic[2].bullet), 1200);
+    standin_script_value("app_conf_get_int", -1, 100);  // every read answers the mark
+    save();
+    standin_script_value("app_conf_get_int", 0, 0);
+    EXPECT_EQ(standin_conf_value("ballistic1.bullet_scale"), 100);
+    EXPECT_EQ(trace_entries("app_conf_set_int(ballistic2.bullet,"),
+              std::vector<std::string>{"app_conf_set_int(ballistic2.bullet, 1200) = 0"})
+        << "a weight found marked and still answered so goes alone";
+    clear_record();
+    load();
+    EXPECT_EQ(int(UI_REG->ballistic[1].bullet), 1500);
+    EXPECT_EQ(int(UI_REG->ballistic[2].bullet), 1200);
 }
 
 // ---- reset ----
