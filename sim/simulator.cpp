@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -157,25 +158,36 @@ void fail_run(const std::string &why)
     g_exit.status.compare_exchange_strong(unset, 1);
 }
 
+// True once a stop signal came, which then stops the device (said once, and the run's status
+// becomes the signal's).
+bool stop_signal_came()
+{
+    device_stopping();
+    return standin_stop_signal() != 0;
+}
+
+enum class Settling { settled, lost, cut_short };
+
 // Waits until the user interface has settled every key delivered so far: handled it (its handler
 // has returned), or dropped it on purpose. A handler may hold the user-interface thread for a
 // while (a wake waits for the radio), so only `timeout_ms` without a single key settled counts as
-// keys lost. A stop signal ends the wait: the run was cut short, and no key is called lost.
-bool wait_keys_settled(uint32_t timeout_ms)
+// keys lost. A stop signal ends the wait and stops the device: the run was cut short, and no key
+// is called lost.
+Settling wait_keys_settled(uint32_t timeout_ms)
 {
     int64_t settled = standin_keys_settled_by_ui();
-    if (settled < 0) return true;  // the program does not count them
+    if (settled < 0) return Settling::settled;  // the program does not count them
     uint64_t deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
     while (settled < standin_keys_delivered()) {
-        if (standin_stop_signal() != 0) return true;
-        if (standin_now_us() >= deadline) return false;
+        if (stop_signal_came()) return Settling::cut_short;
+        if (standin_now_us() >= deadline) return Settling::lost;
         standin_sleep_us(5000);
         if (const int64_t now_settled = standin_keys_settled_by_ui(); now_settled != settled) {
             settled = now_settled;
             deadline = standin_now_us() + uint64_t{timeout_ms} * 1000u;
         }
     }
-    return true;
+    return Settling::settled;
 }
 
 // While the sight's display is switched off the person holding it sees black, whatever the
@@ -296,6 +308,18 @@ void apply_device_state(const key_script_step &step)
     }
 }
 
+// Waits for the keys delivered so far before a step that needs them settled: nothing when they
+// did, else what play() answers, an empty string when a stop signal cut the wait short.
+std::optional<std::string> keys_not_settled(const key_script_step &step)
+{
+    switch (wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS)) {
+    case Settling::settled: return std::nullopt;
+    case Settling::cut_short: return "";
+    case Settling::lost: break;
+    }
+    return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
+}
+
 // Plays a parsed script; an empty string when every step worked (or the device was stopped
 // meanwhile), else what went wrong. An explicit `stop` sets *stopped.
 std::string play(const key_script &script, const SimConfig *config, bool *stopped = nullptr)
@@ -310,15 +334,15 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
             for (int i = 0; i < step.repeat; ++i) {
                 // The ring holds 31 keys between two drains: let the user interface catch up first.
                 const int64_t settled = standin_keys_settled_by_ui();
-                if (settled >= 0 && int64_t{standin_keys_delivered()} - settled >= KEYS_IN_FLIGHT &&
-                    !wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS))
-                    return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
+                if (settled >= 0 && int64_t{standin_keys_delivered()} - settled >= KEYS_IN_FLIGHT) {
+                    if (const std::optional<std::string> why = keys_not_settled(step); why) return *why;
+                }
                 if (!standin_press_key(step.value)) return "line " + std::to_string(step.line) + ": no key handler is registered";
             }
             break;
         case key_script_step::kind::snap:
             if (config == nullptr) break;
-            if (!wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
+            if (const std::optional<std::string> why = keys_not_settled(step); why) return *why;
             standin_sleep_us(SNAP_SETTLE_US);
             if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
             break;
@@ -328,7 +352,7 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
                 return "line " + std::to_string(step.line) + ": " + why;
             break;
         case key_script_step::kind::open:
-            if (!wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
+            if (const std::optional<std::string> why = keys_not_settled(step); why) return *why;
             if (const std::string why = open_menu(step.name); !why.empty()) return "line " + std::to_string(step.line) + ": " + why;
             break;
         case key_script_step::kind::phone: {
@@ -369,13 +393,23 @@ void run_headless(const SimConfig &config)
         failure = play(script, &config);
         // The device stops only once the user interface has finished with the last key; a
         // power-off that key asked for ends the run as the power cut would.
-        const bool settled = failure.empty() && wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS);
-        if (failure.empty() && !powered_off_ends_run() && !settled)
+        if (failure.empty() && wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS) == Settling::lost && !powered_off_ends_run())
             failure = std::to_string(standin_keys_settled_by_ui()) + " of " + std::to_string(standin_keys_delivered()) +
                       " scripted keys reached the user interface's key handling";
     }
-    if (!failure.empty()) fail_run(failure);
-    else printf("simulator: %u keys delivered and settled\n", standin_keys_delivered());
+    // A stop signal ends the run with its own status wherever it came (start-up, a wait, the last
+    // key's work, the wait for it): then the script was not seen through.
+    const bool cut_short = stop_signal_came();
+    if (!failure.empty()) {
+        fail_run(failure);
+    } else if (cut_short) {
+        const int64_t settled = standin_keys_settled_by_ui();
+        printf("simulator: the run was cut short: %u keys delivered, %s settled by then\n", standin_keys_delivered(),
+               settled < 0 ? "?" : std::to_string(settled).c_str());
+    } else {
+        powered_off_ends_run();  // says so
+        printf("simulator: %u keys delivered and settled\n", standin_keys_delivered());
+    }
     stop_device_and_write_trace(config);
 }
 

@@ -66,7 +66,8 @@ bool standin_wait_stop_seen(uint32_t timeout_ms);
  *  the private root exists: until the simulator takes them over, one removes the private root and
  *  ends the process with status 128 + the signal's number. After standin_stop_signals_take_over()
  *  the first is only noted, for the simulator's orderly stop (standin_stop_signal()), and a second
- *  removes the private root and ends the process at once by the signal's default action. */
+ *  removes the private root and ends the process at once by the signal's default action. A stop
+ *  signal the process was started with ignored stays ignored throughout. */
 void standin_stop_signals_take_over();
 /** The first stop signal since the take-over, 0 while none came. Any thread. */
 int standin_stop_signal();

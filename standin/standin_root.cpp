@@ -147,6 +147,26 @@ void on_stop_signal(int signo)
     errno = saved_errno;
 }
 
+// Whether the process was started with `signo` ignored (SIGHUP under nohup, SIGINT for a
+// background job of a non-interactive shell): whoever started it asked for it to be ignored, so
+// it stays ignored. Read before the first handler replaces what the process inherited, and kept,
+// so that the take-over gives the same answer.
+bool ignored_at_start(int signo)
+{
+    static const sigset_t ignored = [] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int stop : STOP_SIGNALS) {
+            struct sigaction inherited {};
+            if (sigaction(stop, nullptr, &inherited) == 0 && (inherited.sa_flags & SA_SIGINFO) == 0 &&
+                inherited.sa_handler == SIG_IGN)
+                sigaddset(&set, stop);
+        }
+        return set;
+    }();
+    return sigismember(&ignored, signo) == 1;
+}
+
 void install_stop_handlers()
 {
     struct sigaction action {};
@@ -154,7 +174,8 @@ void install_stop_handlers()
     sigemptyset(&action.sa_mask);
     for (const int signo : STOP_SIGNALS) sigaddset(&action.sa_mask, signo);
     action.sa_flags = SA_RESTART;
-    for (const int signo : STOP_SIGNALS) sigaction(signo, &action, nullptr);
+    for (const int signo : STOP_SIGNALS)
+        if (!ignored_at_start(signo)) sigaction(signo, &action, nullptr);
 }
 
 // The handlers come first and the signals wait while the root is made, so that no stop signal

@@ -7,14 +7,17 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -296,6 +299,31 @@ uint8_t app_conf_set_int(const char *key, int value)
     return result;
 }
 
+}  // extern "C"
+
+namespace {
+
+// The simulator's own tests send a stop signal while the user interface is inside a key's work:
+// SIGHT_SIM_TEST_HOLD_SYNC=1 holds each `sync()` until a stop signal came (a minute at most),
+// saying so on standard error as the hold begins.
+void hold_sync_for_tests()
+{
+    static const bool hold = [] {
+        const char *setting = std::getenv("SIGHT_SIM_TEST_HOLD_SYNC");
+        return setting != nullptr && std::strcmp(setting, "1") == 0;
+    }();
+    if (!hold) return;
+    fputs("stand-in: sync() held until a stop signal\n", stderr);
+    constexpr auto HOLD_LIMIT = std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + HOLD_LIMIT;
+    while (standin_stop_signal() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+extern "C" {
+
 // The program's `sync()` lands here rather than in the C library: on a PC it makes the store's
 // file durable (the file, then its directory) instead of flushing every file system of the
 // machine.
@@ -312,6 +340,7 @@ void sync(void) noexcept
         fsync_path(path, O_RDONLY);
         fsync_path(directory_of(path), O_RDONLY | O_DIRECTORY);
     }
+    hold_sync_for_tests();
     standin_record("sync()");
 }
 

@@ -81,9 +81,10 @@ std::string read_text(const fs::path &path)
 // Starts the simulator headless (unless `extra_env` says otherwise) in a fresh directory (its
 // working directory, snapshot folder, settings file, trace and TMPDIR), with `script` as its key
 // script ("" for the bundled demo). `before_start` sees the directory just before the program
-// starts. Returns once the program has been executed (or could not be).
+// starts. The stop signals start at their defaults, but those in `ignored` ignored. Returns once
+// the program has been executed (or could not be).
 SimRun start_simulator(const std::string &name, const std::string &script, const std::map<std::string, std::string> &extra_env = {},
-                       const std::function<void(const fs::path &)> &before_start = {})
+                       const std::function<void(const fs::path &)> &before_start = {}, const std::vector<int> &ignored = {})
 {
     SimRun run;
     run.dir = fs::path(testing::TempDir()) / ("sim-run-" + std::to_string(getpid()) + "-" + name);
@@ -136,7 +137,7 @@ SimRun start_simulator(const std::string &name, const std::string &script, const
         sigset_t stops;
         sigemptyset(&stops);
         for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
-            signal(signo, SIG_DFL);
+            signal(signo, std::ranges::find(ignored, signo) != ignored.end() ? SIG_IGN : SIG_DFL);
             sigaddset(&stops, signo);
         }
         sigprocmask(SIG_UNBLOCK, &stops, nullptr);
@@ -191,16 +192,19 @@ bool still_running(const SimRun &run)
 // is up (the program's standard output is buffered, so it cannot tell), then a long wait.
 constexpr char LONG_SCRIPT[] = "phone brightness 7\nwait 60000\n";
 
-// Waits until the running simulator's user interface has taken LONG_SCRIPT's phone request.
-bool wait_for_the_user_interface(const SimRun &run)
+// Waits until a file of the running simulator holds `text`; false when it ends first.
+bool wait_for_text(const SimRun &run, const std::string &file, const std::string &text)
 {
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
-    while (read_text(run.dir / "settings.conf").find("image.brightness=7\n") == std::string::npos) {
+    while (read_text(run.dir / file).find(text) == std::string::npos) {
         if (std::chrono::steady_clock::now() > deadline || !still_running(run)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }
+
+// Waits until the running simulator's user interface has taken LONG_SCRIPT's phone request.
+bool wait_for_the_user_interface(const SimRun &run) { return wait_for_text(run, "settings.conf", "image.brightness=7\n"); }
 
 // The pixels of an RGBA PNG as 0xRRGGBBAA words; empty when it cannot be read.
 std::vector<uint32_t> read_png(const fs::path &path)
@@ -472,6 +476,69 @@ TEST(SimEnd, AStopSignalStopsTheDeviceAndEndsWithTheSignalsStatus)
         finish_simulator(run, name);
         EXPECT_EQ(run.exit_status, 128 + signo) << run.err;
         EXPECT_NE(run.out.find("simulator: " + name + " received; the device stops"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("simulator: the run was cut short"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("delivered and settled"), std::string::npos) << run.out;
+        expect_an_orderly_end(run);
+        fs::remove_all(run.dir);
+    }
+}
+
+// A stop signal that comes while the user interface is still at work on the script's last key
+// (the power-off's save, held by the stand-in until the signal came) ends the run as one in a
+// wait does: the signal's status and line, the run called cut short, and the save still made
+// durable before the device is told.
+TEST(SimEnd, AStopSignalDuringTheLastKeysWorkIsReported)
+{
+    SimRun run = start_simulator("signal-in-last-key", "wait 300\nkey POWER\nwait 300\nkey ENTER\n",
+                                 {{"SIGHT_SIM_TEST_HOLD_SYNC", "1"}});
+    ASSERT_TRUE(wait_for_text(run, "stderr", "stand-in: sync() held until a stop signal")) << read_text(run.dir / "stderr");
+    kill(run.pid, SIGTERM);
+    finish_simulator(run, "signal-in-last-key");
+    EXPECT_EQ(run.exit_status, 128 + SIGTERM) << run.err;
+    EXPECT_NE(run.out.find("simulator: SIGTERM received; the device stops"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("simulator: the run was cut short: 2 keys delivered"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("delivered and settled"), std::string::npos) << run.out;
+    const std::vector<std::string> trace = trace_lines(run);
+    const long synced = trace_line(trace, "sync()");
+    EXPECT_GE(synced, 0);
+    EXPECT_GT(trace_line(trace, "app_device_power_off() = 0"), synced) << "the device is told after the save";
+    expect_an_orderly_end(run);
+    fs::remove_all(run.dir);
+}
+
+// A stop signal the program was started with ignored (SIGHUP under nohup, SIGINT in a background
+// job of a non-interactive shell) stays ignored, sent at once or once the user interface is up:
+// the script plays to its end. The signals not ignored still stop the run in order.
+TEST(SimEnd, AStopSignalIgnoredAtTheStartStaysIgnored)
+{
+    const struct {
+        int ignored;
+        int then_sent;  // 0: none, the script ends the run
+    } cases[] = {{SIGHUP, 0}, {SIGINT, 0}, {SIGTERM, 0}, {SIGHUP, SIGTERM}};
+    for (const auto &c : cases) {
+        const std::string name = std::string("ignored-SIG") + sigabbrev_np(c.ignored) + (c.then_sent != 0 ? "-then-stopped" : "");
+        SCOPED_TRACE(name);
+        SimRun run = start_simulator(name, std::string("phone brightness 7\nwait 1500\nphone contrast 2\n") +
+                                               (c.then_sent != 0 ? "wait 60000\n" : ""),
+                                     {}, {}, {c.ignored});
+        ASSERT_GT(run.pid, 0);
+        kill(run.pid, c.ignored);
+        ASSERT_TRUE(wait_for_the_user_interface(run)) << read_text(run.dir / "stdout");
+        kill(run.pid, c.ignored);
+        if (c.then_sent != 0) {
+            ASSERT_TRUE(wait_for_text(run, "settings.conf", "image.contrast=2\n")) << read_text(run.dir / "stdout");
+            kill(run.pid, c.then_sent);
+        }
+        finish_simulator(run, name);
+        EXPECT_EQ(run.out.find(std::string("simulator: SIG") + sigabbrev_np(c.ignored) + " received"), std::string::npos) << run.out;
+        if (c.then_sent != 0) {
+            EXPECT_EQ(run.exit_status, 128 + c.then_sent) << run.err;
+            EXPECT_NE(run.out.find(std::string("simulator: SIG") + sigabbrev_np(c.then_sent) + " received"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.exit_status, 0) << run.err;
+            EXPECT_NE(run.out.find("simulator: 0 keys delivered and settled"), std::string::npos) << run.out;
+            EXPECT_NE(read_text(run.dir / "settings.conf").find("image.contrast=2\n"), std::string::npos) << "the script played to its end";
+        }
         expect_an_orderly_end(run);
         fs::remove_all(run.dir);
     }
