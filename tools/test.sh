@@ -17,8 +17,6 @@ esac
 (($# <= 1)) || { echo "test.sh: one configuration at most" >&2; exit 2; }
 "$root/tools/install-deps.sh" "$config"
 "$root/tools/build.sh" "$config"
-export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
+tools="$root/tools"
+. "$tools/sanitizer-options.sh"
 ctest --test-dir "$root/build/$config" --output-on-failure --no-label-summary -j "$(nproc)"
