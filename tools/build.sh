@@ -6,7 +6,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 config="${1:-release}"
 extra=()
+(($# <= 1)) || { echo "build.sh: one configuration at most" >&2; exit 2; }
 case "$config" in
+    -h|--help) echo "usage: tools/build.sh [release|asan|tsan|aarch64]
+Configures and builds one configuration (default release) in build/<configuration>: asan with
+AddressSanitizer and UndefinedBehaviorSanitizer, tsan with ThreadSanitizer, aarch64 cross-compiled
+for the sight's processor. Exit status: 0 built, else the build's; 2 bad arguments."; exit 0 ;;
     release) sanitize="" ;;
     asan) sanitize="address" ;;
     tsan) sanitize="thread" ;;

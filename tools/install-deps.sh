@@ -4,6 +4,15 @@
 # for the sight's processor: the cross compiler, qemu's user mode and the arm64 libraries.
 set -euo pipefail
 config="${1:-}"
+case "$config" in
+    -h|--help) echo "usage: tools/install-deps.sh [aarch64]
+Installs with apt (through sudo when not root) the Debian 12 packages that the build, the
+simulator and the tests need and that are missing; aarch64 adds the cross build for the sight's
+processor. A configuration name tools/test.sh passes (release, asan, tsan) installs the common set.
+Exit status: 0 everything present, else apt's; 2 bad arguments."; exit 0 ;;
+    ""|release|asan|tsan|aarch64) ;;
+    *) echo "install-deps.sh: unknown configuration '$config' (release, asan, tsan, aarch64)" >&2; exit 2 ;;
+esac
 
 packages=(
     build-essential cmake ninja-build pkg-config git patch

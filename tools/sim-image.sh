@@ -5,6 +5,17 @@
 # and OUT_DIR/inset-top-left (default snapshots/image).
 #   tools/sim-image.sh [OUT_DIR]
 set -euo pipefail
+usage="usage: tools/sim-image.sh [OUT_DIR]
+Builds the release configuration and plays the thermal picture's scripts headless:
+sim/image.keys with the aim point off the centre, then sim/image-inset.keys with the inset in
+its top-right and its top-left corner. Snapshots go to OUT_DIR/main, OUT_DIR/inset-top-right and
+OUT_DIR/inset-top-left (default snapshots/image). Exit status: 0 played, else the failing step's;
+2 bad arguments."
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "sim-image.sh: unknown option '$1' (tools/sim-image.sh --help)" >&2; exit 2 ;;
+esac
+(($# <= 1)) || { echo "sim-image.sh: one output folder at most, not $#" >&2; exit 2; }
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-snapshots/image}")"
 "$root/tools/build.sh" release

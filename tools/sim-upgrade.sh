@@ -5,6 +5,16 @@
 # ran the update script.
 #   tools/sim-upgrade.sh [OUT_DIR]
 set -euo pipefail
+usage="usage: tools/sim-upgrade.sh [OUT_DIR]
+Builds the release configuration and plays sim/upgrade.keys headless in a temporary device root,
+without a package and then with the sample package. Snapshots go to OUT_DIR/missing and
+OUT_DIR/installed (default snapshots/upgrade). Exit status: 0 when the sample was installed and
+its update script ran, 1 when not; 2 bad arguments."
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "sim-upgrade.sh: unknown option '$1' (tools/sim-upgrade.sh --help)" >&2; exit 2 ;;
+esac
+(($# <= 1)) || { echo "sim-upgrade.sh: one output folder at most, not $#" >&2; exit 2; }
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-snapshots/upgrade}")"
 "$root/tools/build.sh" release

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the simulator. Without a display (or with --headless)
 # it plays the bundled demo key script, writes PNG snapshots to ./snapshots and exits.
-#   tools/sim.sh [--headless] [--script FILE] [--out DIR] [--seed SETTINGS]
-# --seed starts from a copy of a settings file (the demo's own, sim/demo.conf, when neither a
-# script nor a settings file is given); the copy is written to the output folder.
+# tools/sim.sh --help for its options.
 set -euo pipefail
+usage="usage: tools/sim.sh [--headless] [--script FILE] [--out DIR] [--seed SETTINGS]
+Installs what is missing, builds the release configuration and runs the simulator: in a window
+where there is a display, else (or with --headless) playing the key script (default the demo,
+sim/demo.keys) with snapshots to --out (default snapshots). --seed starts from a copy of a
+settings file, written to the output folder (sim/demo.conf when neither a script nor a settings
+file is given). Exit status: the simulator's; 2 bad arguments."
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seed=""
 while (($#)); do
     case "$1" in
-        --headless) export SIGHT_SIM_HEADLESS=1 ;;
-        --script) export SIGHT_SIM_SCRIPT="$(realpath "$2")"; shift ;;
-        --out) export SIGHT_SIM_OUT="$2"; shift ;;
-        --seed) seed="$(realpath "$2")"; shift ;;
-        *) echo "sim.sh: unknown option '$1'" >&2; exit 2 ;;
+        -h|--help) echo "$usage"; exit 0 ;;
+        --headless) export SIGHT_SIM_HEADLESS=1; shift; continue ;;
+        --script|--out|--seed) (($# > 1)) || { echo "sim.sh: $1 needs a value" >&2; exit 2; } ;;
+        *) echo "sim.sh: unknown option '$1' (tools/sim.sh --help lists them)" >&2; exit 2 ;;
     esac
-    shift
+    case "$1" in
+        --script) export SIGHT_SIM_SCRIPT="$(realpath "$2")" ;;
+        --out) export SIGHT_SIM_OUT="$2" ;;
+        --seed) seed="$(realpath "$2")" ;;
+    esac
+    shift 2
 done
 if [[ -z "$seed" && -z "${SIGHT_SIM_SCRIPT:-}" && -z "${SIGHT_SIM_SETTINGS:-}" ]]; then
     seed="$root/sim/demo.conf"

@@ -3,11 +3,20 @@
 # asan, tsan, or aarch64 (cross-compiled, the tests run under qemu's user mode).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+usage="usage: tools/test.sh [release|asan|tsan|aarch64]
+Installs what is missing, builds one configuration (default release) and runs all its tests with
+CTest: asan under AddressSanitizer and UndefinedBehaviorSanitizer, tsan under ThreadSanitizer,
+aarch64 cross-compiled for the sight's processor with its tests under qemu's user mode.
+Exit status: 0 every test passed, else the failing step's; 2 bad arguments."
 config="${1:-release}"
+case "$config" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    release|asan|tsan|aarch64) ;;
+    *) echo "test.sh: unknown configuration '$config' (release, asan, tsan, aarch64)" >&2; exit 2 ;;
+esac
+(($# <= 1)) || { echo "test.sh: one configuration at most" >&2; exit 2; }
 "$root/tools/install-deps.sh" "$config"
 "$root/tools/build.sh" "$config"
-export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
+tools="$root/tools"
+. "$tools/sanitizer-options.sh"
 ctest --test-dir "$root/build/$config" --output-on-failure --no-label-summary -j "$(nproc)"

@@ -138,6 +138,9 @@ TEST(BallisticTableTool, BadArgumentsExitTwoWithAMessage)
         {"--ranges 100,abc", "'abc' is not one"},
         {"--ranges 1,2,3,4,5", "--ranges takes at most 4 distances, not 5"},
         {"--colour red", "unknown option '--colour'"},
+        {"--frob", "unknown option '--frob'"},
+        {"--v0 300 --frob", "unknown option '--frob'"},
+        {"--v0 300 --zero", "--zero needs a value"},
         {"extra", "unexpected argument 'extra'"},
     };
     for (const auto &c : cases) {
@@ -179,11 +182,15 @@ TEST(BallisticTableTool, ASlowLoadPrintsTheRowsItReaches)
 
 TEST(BallisticTableTool, HelpListsEveryOption)
 {
-    const ToolRun r = run_tool("--help");
-    EXPECT_EQ(r.status, 0);
-    for (const char *option : {"--v0", "--bc", "--model", "--zero", "--sight-height", "--weight", "--atmosphere",
-                               "--temp", "--pressure", "--humidity", "--lens", "--slope", "--ranges"}) {
-        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    for (const char *help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const ToolRun r = run_tool(help);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        for (const char *option : {"--v0", "--bc", "--model", "--zero", "--sight-height", "--weight", "--atmosphere",
+                                   "--temp", "--pressure", "--humidity", "--lens", "--slope", "--ranges"}) {
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        }
     }
 }
 

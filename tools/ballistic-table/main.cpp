@@ -139,37 +139,42 @@ bool parse(int argc, char **argv, options &o)
         }
         if (name == "--help" || name == "-h") return false;
         if (name.rfind("--", 0) != 0) throw bad_argument{"unexpected argument '" + name + "'"};
-        if (!has_value) {
-            if (i + 1 >= argc) throw bad_argument{name + " needs a value"};
+        // A missing value is reported for a known option only: an unknown one is named as such.
+        if (!has_value && i + 1 < argc) {
             value = argv[++i];
+            has_value = true;
         }
+        const auto given = [&]() -> const std::string & {
+            if (!has_value) throw bad_argument{name + " needs a value"};
+            return value;
+        };
         if (name == "--v0") {
-            o.v0 = whole_in(name, value, 50, 1500, " m/s");
+            o.v0 = whole_in(name, given(), 50, 1500, " m/s");
         } else if (name == "--bc") {
-            o.bc = whole_in(name, value, 1, 1000, " (thousandths)");
+            o.bc = whole_in(name, given(), 1, 1000, " (thousandths)");
         } else if (name == "--model") {
-            o.model = one_of(name, value, {"G1", "G7"}) == "G7" ? 1 : 0;
+            o.model = one_of(name, given(), {"G1", "G7"}) == "G7" ? 1 : 0;
         } else if (name == "--zero") {
-            o.zero = whole_in(name, value, 10, 500, " m");
+            o.zero = whole_in(name, given(), 10, 500, " m");
         } else if (name == "--sight-height") {
-            o.sight_height_mm = whole_in(name, value, 0, 300, " mm");
+            o.sight_height_mm = whole_in(name, given(), 0, 300, " mm");
         } else if (name == "--weight") {
             // The sight keeps the weight in hundredths of a gram.
-            o.weight_g = std::round(decimal_in(name, value, 1.0, 50.0, "1.00 to 50.00 g") * 100.0) / 100.0;
+            o.weight_g = std::round(decimal_in(name, given(), 1.0, 50.0, "1.00 to 50.00 g") * 100.0) / 100.0;
         } else if (name == "--atmosphere") {
-            o.atmosphere = one_of(name, value, {"on", "off"}) == "on";
+            o.atmosphere = one_of(name, given(), {"on", "off"}) == "on";
         } else if (name == "--temp") {
-            o.temp_c = whole_in(name, value, -30, 50, " degC");
+            o.temp_c = whole_in(name, given(), -30, 50, " degC");
         } else if (name == "--pressure") {
-            o.pressure = whole_in(name, value, 860, 1060, " (tenths of kPa)");
+            o.pressure = whole_in(name, given(), 860, 1060, " (tenths of kPa)");
         } else if (name == "--humidity") {
-            o.humidity = whole_in(name, value, 0, 100, " %");
+            o.humidity = whole_in(name, given(), 0, 100, " %");
         } else if (name == "--lens") {
-            o.lens = one_of(name, value, {"35", "50"}) == "50" ? 1 : 0;
+            o.lens = one_of(name, given(), {"35", "50"}) == "50" ? 1 : 0;
         } else if (name == "--slope") {
-            o.slope_deg = decimal_in(name, value, -60.0, 60.0, "-60 to 60 degrees");
+            o.slope_deg = decimal_in(name, given(), -60.0, 60.0, "-60 to 60 degrees");
         } else if (name == "--ranges") {
-            parse_ranges(value, o);
+            parse_ranges(given(), o);
         } else {
             throw bad_argument{"unknown option '" + name + "'"};
         }

@@ -7,6 +7,15 @@
 #   tools/ballistics-reference/run.sh speed    time the same trajectory in py-ballisticcalc and,
 #                                              with the release benchmarks built, give the ratio
 set -euo pipefail
+usage="usage: tools/ballistics-reference/run.sh tables|speed [reference.py's options]
+Installs py-ballisticcalc in a virtual environment under build/ (first run) and checks the sight's
+solver against it: tables rewrites tables/reference.csv, speed times both solvers.
+Exit status: 0 done, else the failing step's; 2 bad arguments."
+case "${1:-tables}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    tables|speed) ;;
+    *) echo "run.sh: unknown command '$1'" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 venv="$root/build/ballistics-reference/venv"
@@ -33,5 +42,4 @@ case "$command" in
             "$venv/bin/python" -W ignore::DeprecationWarning "$here/reference.py" speed "$@"
         fi
         ;;
-    *) echo "usage: run.sh tables|speed" >&2; exit 2 ;;
 esac

@@ -20,7 +20,7 @@ constexpr const char *USAGE =
     "usage: reticle-render [options] --out FILE.png\n"
     "       reticle-render [options] --all DIR\n"
     "  --style N          reticle style: 1..7 templates, 8 CRS, 9 MIL, 10 PSO (default 1)\n"
-    "  --zoom Z           magnification in tenths, 10 = 1.0x (default 10)\n"
+    "  --zoom Z           magnification in tenths, 1..1000, 10 = 1.0x (default 10)\n"
     "  --color C          1 black, 2 white, 3 red, 4 green, 5 blue, 6 yellow, 7 automatic (default 2)\n"
     "  --palette P        image palette 0..5, 0 White Hot (decides the automatic colour; default 3)\n"
     "  --lens L           0 the 35 mm lens, 1 the 50 mm lens (default 0)\n"
@@ -31,7 +31,13 @@ constexpr const char *USAGE =
     "  --scene            composite over the simulator's thermal scene instead of transparency\n"
     "  --out FILE.png     write one picture\n"
     "  --all DIR          write every style 1..10 at zooms 10, 20, 50 and colours 2 and 7\n"
-    "                     (automatic over White Hot) to DIR/style<S>_z<Z>_c<C>.png\n";
+    "                     (automatic over White Hot) to DIR/style<S>_z<Z>_c<C>.png\n"
+    "  --help, -h         this text\n"
+    "Exit status: 0 written, 1 nothing drawn or a file not written, 2 bad arguments.\n";
+
+constexpr int STYLE_FIRST = 1;
+constexpr int STYLE_LAST = 10;
+constexpr int AVOID_RECTS_MAX = 3;
 
 struct options {
     int style = 1;
@@ -48,62 +54,98 @@ struct options {
     std::string all_dir;
 };
 
-bool parse_int(const char *text, int &value)
+struct bad_argument {
+    std::string message;
+};
+
+bool parse_int(const std::string &text, int &value)
 {
     char *end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < -100000 || v > 100000) return false;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || v < -100000 || v > 100000) return false;
     value = static_cast<int>(v);
     return true;
 }
 
-bool parse_ints(const char *text, int *values, int count)
+// `count` whole numbers separated by commas, as `form` names them for the message.
+void parse_ints(const std::string &name, const std::string &text, int *values, int count, const char *form)
 {
-    std::string s = text;
+    std::string rest = text;
     for (int i = 0; i < count; ++i) {
-        const size_t comma = s.find(',');
-        const std::string part = i + 1 < count ? s.substr(0, comma) : s;
-        if ((i + 1 < count && comma == std::string::npos) || !parse_int(part.c_str(), values[i])) return false;
-        if (i + 1 < count) s = s.substr(comma + 1);
+        const size_t comma = rest.find(',');
+        const bool last = i + 1 == count;
+        const std::string part = last ? rest : rest.substr(0, comma);
+        if ((!last && comma == std::string::npos) || !parse_int(part, values[i]))
+            throw bad_argument{name + " takes " + form + " (whole numbers separated by commas), not '" + text + "'"};
+        if (!last) rest = rest.substr(comma + 1);
     }
-    return true;
 }
 
+int whole_in(const std::string &name, const std::string &text, int lo, int hi)
+{
+    int v = 0;
+    if (!parse_int(text, v) || v < lo || v > hi)
+        throw bad_argument{name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                           ", not '" + text + "'"};
+    return v;
+}
+
+// Returns false when help was asked for.
 bool parse(int argc, char **argv, options &o)
 {
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        const char *v = has_value ? argv[i + 1] : "";
-        int n = 0;
-        int r[4];
-        if (a == "--show-avoid") {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") return false;
+        if (name == "--show-avoid") {
             o.show_avoid = true;
             continue;
         }
-        if (a == "--scene") {
+        if (name == "--scene") {
             o.scene = true;
             continue;
         }
-        if (!has_value) return false;
-        ++i;
-        if (a == "--style" && parse_int(v, n)) o.style = n;
-        else if (a == "--zoom" && parse_int(v, n) && n >= 0) o.zoom_x10 = static_cast<uint32_t>(n);
-        else if (a == "--color" && parse_int(v, n)) o.color = n;
-        else if (a == "--palette" && parse_int(v, n)) o.palette = n;
-        else if (a == "--lens" && parse_int(v, n) && (n == 0 || n == 1)) o.lens = n;
-        else if (a == "--centre" && parse_ints(v, r, 2)) o.cx = r[0], o.cy = r[1];
-        else if (a == "--avoid" && parse_ints(v, r, 4) && o.avoid.rect_count < 3) {
+        // A missing value is reported for a known option only: an unknown one is named as such.
+        const bool has_value = i + 1 < argc;
+        const std::string value = has_value ? argv[++i] : "";
+        const auto given = [&]() -> const std::string & {
+            if (!has_value) throw bad_argument{name + " needs a value"};
+            return value;
+        };
+        int r[4];
+        if (name == "--style") {
+            o.style = whole_in(name, given(), STYLE_FIRST, STYLE_LAST);
+        } else if (name == "--zoom") {
+            o.zoom_x10 = static_cast<uint32_t>(whole_in(name, given(), 1, 1000));
+        } else if (name == "--color") {
+            o.color = whole_in(name, given(), RETICLE_COLOR_BLACK, RETICLE_COLOR_AUTO);
+        } else if (name == "--palette") {
+            o.palette = whole_in(name, given(), 0, 5);
+        } else if (name == "--lens") {
+            o.lens = whole_in(name, given(), 0, 1);
+        } else if (name == "--centre") {
+            parse_ints(name, given(), r, 2, "X,Y");
+            o.cx = r[0];
+            o.cy = r[1];
+        } else if (name == "--avoid") {
+            parse_ints(name, given(), r, 4, "X0,Y0,X1,Y1");
+            if (o.avoid.rect_count >= AVOID_RECTS_MAX)
+                throw bad_argument{"--avoid takes at most " + std::to_string(AVOID_RECTS_MAX) + " rectangles"};
             o.avoid.rects[o.avoid.rect_count++] = {1, r[0], r[2], r[1], r[3]};
             o.avoid.bounds = o.avoid.rects[0];
-        } else if (a == "--avoid-bounds" && parse_ints(v, r, 4)) {
+        } else if (name == "--avoid-bounds") {
+            parse_ints(name, given(), r, 4, "X0,Y0,X1,Y1");
             o.avoid.bounds = {1, r[0], r[2], r[1], r[3]};
             o.avoid.rect_count = 0;
-        } else if (a == "--out") o.out = v;
-        else if (a == "--all") o.all_dir = v;
-        else return false;
+        } else if (name == "--out") {
+            o.out = given();
+        } else if (name == "--all") {
+            o.all_dir = given();
+        } else {
+            throw bad_argument{(name.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + name + "'"};
+        }
     }
-    return !o.out.empty() || !o.all_dir.empty();
+    if (o.out.empty() && o.all_dir.empty()) throw bad_argument{"nothing to write: give --out FILE.png or --all DIR"};
+    return true;
 }
 
 void outline(lv_obj_t *screen, const reticle_avoid_rect &r)
@@ -156,13 +198,14 @@ bool render(const options &o, const std::string &path)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
     options o;
-    if (!parse(argc, argv, o)) {
-        std::fputs(USAGE, stderr);
+    try {
+        if (!parse(argc, argv, o)) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+    } catch (const bad_argument &e) {
+        std::fprintf(stderr, "reticle-render: %s\n(reticle-render --help lists the options)\n", e.message.c_str());
         return 2;
     }
     ui_test_boot();

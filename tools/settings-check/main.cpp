@@ -5,10 +5,25 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+constexpr const char USAGE[] =
+    "usage: settings-check FILE\n"
+    "Checks a settings file the sight wrote: every key known, every value within the range the\n"
+    "sight writes it in, every bullet weight beside its format mark, nothing changed by a load and\n"
+    "a save (on a private copy; FILE is never changed). One line on standard output per problem.\n"
+    "Exit status: 0 sound, 1 problems found, 2 bad arguments.\n";
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: settings-check FILE\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc != 2) {
+        std::fputs(USAGE, stderr);
         return 2;
     }
     const std::vector<std::string> problems = settings_check_file(argv[1]);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -186,33 +187,73 @@ int setting_lines(const std::string &path)
     return lines;
 }
 
-// The product's trace lines go to standard output; the checker's report must not drown in them.
-class QuietStdout {
+// What the product prints while it loads and saves the private copy. Its trace lines (standard
+// output) would drown the report and are dropped; its standard error is kept to be passed on
+// afterwards, under the user's file name rather than the copy's.
+class ProductOutput {
 public:
-    QuietStdout()
+    ProductOutput()
     {
         std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
+        std::fflush(stderr);
+        saved_out_ = dup(STDOUT_FILENO);
+        saved_err_ = dup(STDERR_FILENO);
         const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null_fd >= 0) {
             dup2(null_fd, STDOUT_FILENO);
             close(null_fd);
         }
+        errors_ = std::tmpfile();
+        if (errors_ != nullptr) dup2(fileno(errors_), STDERR_FILENO);
     }
-    ~QuietStdout()
+    ~ProductOutput() { restore(); }
+    ProductOutput(const ProductOutput &) = delete;
+    ProductOutput &operator=(const ProductOutput &) = delete;
+
+    /** Ends the capture: what the product wrote on standard error. */
+    std::string errors()
     {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
-        }
+        restore();
+        std::string text;
+        if (errors_ == nullptr) return text;
+        std::rewind(errors_);
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors_)) > 0;) text.append(buffer, got);
+        std::fclose(errors_);
+        errors_ = nullptr;
+        return text;
     }
-    QuietStdout(const QuietStdout &) = delete;
-    QuietStdout &operator=(const QuietStdout &) = delete;
 
 private:
-    int saved_ = -1;
+    void restore()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        for (auto [saved, fd] : {std::pair{&saved_out_, STDOUT_FILENO}, std::pair{&saved_err_, STDERR_FILENO}}) {
+            if (*saved < 0) continue;
+            dup2(*saved, fd);
+            close(*saved);
+            *saved = -1;
+        }
+    }
+
+    int saved_out_ = -1;
+    int saved_err_ = -1;
+    FILE *errors_ = nullptr;
 };
+
+// Passes the product's messages on, naming the user's file where they name the private copy. The
+// store's count of lines it skipped is left out: the check reports those lines itself, once.
+void pass_on(const std::string &errors, const std::string &copy, const std::string &path)
+{
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("unreadable lines skipped") != std::string::npos && line.find(copy) != std::string::npos) continue;
+        for (size_t at = line.find(copy); at != std::string::npos; at = line.find(copy, at + path.size()))
+            line.replace(at, copy.size(), path);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
 
 class PrivateCopy {
 public:
@@ -244,17 +285,25 @@ private:
 std::vector<std::string> settings_check_file(const std::string &path)
 {
     std::vector<std::string> problems;
+    // The report names the file on every line; these say what is wrong with it.
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return {"cannot read " + path};
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return {"no such file"};
+    if (ec) return {"cannot read it: " + ec.message()};
+    if (status.type() != fs::file_type::regular) return {"not a regular file"};
     const PrivateCopy copy(path);
-    if (copy.path().empty()) return {"cannot copy " + path + " to a private directory"};
+    if (copy.path().empty()) return {"cannot be read (or copied to a private directory)"};
 
+    ProductOutput product;
     standin_reset();
     standin_conf_set_path(copy.path());
     const std::map<std::string, int32_t> stored = standin_conf_values();
     if (const int unreadable = setting_lines(copy.path()) - static_cast<int>(stored.size()); unreadable > 0)
-        problems.push_back(std::to_string(unreadable) + " lines are no key=value the store can read (or repeat a key)");
+        problems.push_back(std::to_string(unreadable) + (unreadable == 1 ? " line is" : " lines are") +
+                           " no key=value the store can read (or repeats a key)");
 
+    // A key out of range that a load also changes is one fault: its line says both.
+    std::map<std::string, size_t> out_of_range;
     for (const auto &[key, value] : stored) {
         const Range *range = range_of(key);
         if (range == nullptr) {
@@ -264,26 +313,25 @@ std::vector<std::string> settings_check_file(const std::string &path)
         } else if (value < range->lo || value > range->hi || value % range->multiple_of != 0) {
             std::string expected = std::to_string(range->lo) + ".." + std::to_string(range->hi);
             if (range->multiple_of != 1) expected += " in steps of " + std::to_string(range->multiple_of);
+            out_of_range[key] = problems.size();
             problems.push_back(key + "=" + std::to_string(value) + " is outside " + expected);
         }
     }
 
     // Load as the start-up does, then save as a power-off does: a value the load repairs or loses
     // comes back changed.
-    bool opened = false;
-    {
-        const QuietStdout quiet;
-        opened = app_conf_file_init() == 0;
-        if (opened) {
-            ui_device_paras_init();
-            ui_paras_save();
-        }
-    }
-    if (!opened) {
-        problems.push_back("the settings store does not open " + path);
-        return problems;
+    const bool opened = app_conf_file_init() == 0;
+    if (opened) {
+        ui_device_paras_init();
+        ui_paras_save();
     }
     const std::map<std::string, int32_t> saved = standin_conf_values();
+    standin_conf_set_path("");
+    pass_on(product.errors(), copy.path(), path);
+    if (!opened) {
+        problems.push_back("the settings store does not open it");
+        return problems;
+    }
     for (const auto &[key, value] : stored) {
         // A profile's lens copy follows the lens key, which a lens switch writes alone.
         if (const auto profile = numbered(key, "ballistic", PROFILES); profile && profile->second == "fov") continue;
@@ -295,12 +343,16 @@ std::vector<std::string> settings_check_file(const std::string &path)
                                " (an older format)");
             continue;
         }
+        std::string change;
         if (after == saved.end())
-            problems.push_back(key + "=" + std::to_string(value) + " is gone after a load and a save");
+            change = "is gone after a load and a save";
         else if (after->second != value)
-            problems.push_back(key + "=" + std::to_string(value) + " comes back as " + std::to_string(after->second) +
-                               " after a load and a save");
+            change = "comes back as " + std::to_string(after->second) + " after a load and a save";
+        if (change.empty()) continue;
+        if (const auto line = out_of_range.find(key); line != out_of_range.end())
+            problems[line->second] += " and " + change;
+        else
+            problems.push_back(key + "=" + std::to_string(value) + " " + change);
     }
-    standin_conf_set_path("");
     return problems;
 }

@@ -73,21 +73,44 @@ TEST_F(SettingsCheck, EachFaultIsReported)
         {"image.palette=6\n", "image.palette=6 is outside 0..5"},
         {"image.zoom=35\n", "image.zoom=35 is outside 10..80 in steps of 10"},
         {"ballistic0.temp=-31\n", "ballistic0.temp=-31 is outside -30..50"},
-        {"profile0.color=2\n", "profile0.color=2 comes back as 7 after a load and a save"},
-        {"profile0.mcurve0.x=600\n", "profile0.mcurve0.x=600 comes back as 320 after a load and a save"},
+        {"profile0.color=2\n", "profile0.color=2 is outside 3..7 and comes back as 7 after a load and a save"},
         // Negative, but no weight a save leaves.
         {"ballistic1.bullet=-99\n", "ballistic1.bullet=-99 is outside 100..5000"},
-        {"ballistic1.bullet=-5001\nballistic1.bullet_scale=100\n", "ballistic1.bullet=-5001 comes back as 2000"},
+        {"ballistic1.bullet=-5001\nballistic1.bullet_scale=100\n", "ballistic1.bullet=-5001 is outside 100..5000 and comes back as 2000"},
         {"ballistic4.bullet_scale=10\n", "ballistic4.bullet_scale=10 is outside 100..100"},
-        {"image.palette=abc\nmic=1\n", "1 lines are no key=value the store can read (or repeat a key)"},
+        {"image.palette=abc\nmic=1\n", "1 line is no key=value the store can read (or repeats a key)"},
+        {"mic=1\nmic=0\nimage.palette=abc\nimage.scene=x\n", "3 lines are no key=value"},
     };
     for (const auto &[file, problem] : cases) {
         SCOPED_TRACE(file);
         EXPECT_NE(joined(settings_check_file(write(file))).find(problem), std::string::npos)
             << joined(settings_check_file(write(file)));
     }
-    EXPECT_EQ(settings_check_file((dir_ / "missing.conf").string()),
-              std::vector<std::string>{"cannot read " + (dir_ / "missing.conf").string()});
+    EXPECT_EQ(settings_check_file((dir_ / "missing.conf").string()), std::vector<std::string>{"no such file"});
+    EXPECT_EQ(settings_check_file(dir_.string()), std::vector<std::string>{"not a regular file"});
+}
+
+// One line for each fault, with all the check has to say about it; whatever the store says on its
+// way names the user's file, never the check's private copy, and nothing the report already says.
+TEST_F(SettingsCheck, EachFaultIsSaidOnceAndNamesTheUsersFile)
+{
+    const struct {
+        const char *file;
+        const char *report;
+    } cases[] = {
+        {"profile0.mcurve0.x=600\n",
+         "profile0.mcurve0.x=600 is outside 80..560 and comes back as 320 after a load and a save\n"},
+        {"ballistic1.bullet=-99\n", "ballistic1.bullet=-99 is outside 100..5000 and comes back as 2000 after a load and a save\n"},
+        {"image.palette=abc\nmic=1\n", "1 line is no key=value the store can read (or repeats a key)\n"},
+    };
+    for (const auto &[file, report] : cases) {
+        SCOPED_TRACE(file);
+        testing::internal::CaptureStderr();
+        const std::string problems = joined(settings_check_file(write(file)));
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(problems, report);
+        EXPECT_EQ(errors, "") << "the report says it already";
+    }
 }
 
 // A weight without its format mark loads in an older format, multiplied: reported with what it
@@ -105,9 +128,8 @@ TEST_F(SettingsCheck, AWeightWithoutItsFormatMarkIsReportedWithWhatItLoadsAs)
         {"ballistic2.bullet=2000\n", "ballistic2.bullet=2000 without ballistic2.bullet_scale=100 loads as 5000 (an older format)\n"},
         {"ballistic2.bullet=2000\nballistic2.bullet_scale=100\n", ""},
         {"ballistic4.bullet=150\nballistic4.bullet_scale=10\n",
-         "ballistic4.bullet_scale=10 is outside 100..100\n"
-         "ballistic4.bullet=150 without ballistic4.bullet_scale=100 loads as 1500 (an older format)\n"
-         "ballistic4.bullet_scale=10 comes back as 100 after a load and a save\n"},
+         "ballistic4.bullet_scale=10 is outside 100..100 and comes back as 100 after a load and a save\n"
+         "ballistic4.bullet=150 without ballistic4.bullet_scale=100 loads as 1500 (an older format)\n"},
     };
     for (const auto &[file, problem] : cases) {
         SCOPED_TRACE(file);

@@ -2,8 +2,10 @@
 // installs it into a device root.
 //   upgrade-package check PACKAGE          exit 0 accepted (the tree listed), 1 refused
 //   upgrade-package install ROOT PACKAGE   ROOT/mtp/socupdate is replaced; exit 0 installed, 1 not
+//   exit 2 bad arguments; --help prints the usage
 #include "device/device_root.h"
 #include "upgrade/upgrade_archive.h"
+#include "upgrade/upgrade_archive_internal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,10 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int usage()
+constexpr const char USAGE[] =
+    "usage: upgrade-package check PACKAGE\n"
+    "       upgrade-package install ROOT PACKAGE\n"
+    "check stages PACKAGE as the sight does in a private directory and lists the tree it would\n"
+    "publish; install also publishes it as ROOT/mtp/socupdate, which must exist.\n"
+    "Exit status: 0 accepted or installed, 1 refused or not checked (the reason on standard error),\n"
+    "2 bad arguments.\n";
+
+int usage(FILE *to, int status)
 {
-    fprintf(stderr, "usage: upgrade-package check PACKAGE\n       upgrade-package install ROOT PACKAGE\n");
-    return 2;
+    fputs(USAGE, to);
+    return status;
 }
 
 // A private device root under the temporary directory, removed with everything in it when it goes.
@@ -71,12 +81,41 @@ private:
     bool ready_ = false;
 };
 
+// The staging refuses a missing file, a link, a directory and a size out of bounds alike; a user
+// is told which.
+bool package_is_file(const char *package)
+{
+    struct stat status {};
+    if (lstat(package, &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            fprintf(stderr, "upgrade-package: %s does not exist\n", package);
+        else
+            fprintf(stderr, "upgrade-package: %s: %s\n", package, strerror(errno));
+        return false;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        fprintf(stderr, "refused: %s is a symbolic link, not the package itself\n", package);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        fprintf(stderr, "refused: %s is not a regular file\n", package);
+        return false;
+    }
+    if (status.st_size < 1 || static_cast<uint64_t>(status.st_size) > UPGRADE_PACKAGE_MAX_BYTES) {
+        fprintf(stderr, "refused: %s is %s\n", package, status.st_size < 1 ? "empty" : "larger than 4 GiB");
+        return false;
+    }
+    return true;
+}
+
 // Stages `package` under the current device root; prints the refusal on standard error.
 bool stage(const char *package, upgrade_stage *record)
 {
+    if (!package_is_file(package)) return false;
     const int snapshot = upgrade_archive_snapshot_open(package);
     if (snapshot < 0) {
-        fprintf(stderr, "refused: %s is not a regular file of 1 byte to 4 GiB, or changed while copied\n", package);
+        fprintf(stderr, "not checked: %s could not be copied for staging (it changed while copied, or a read or "
+                        "write failed)\n", package);
         return false;
     }
     const bool staged = upgrade_archive_stage(snapshot, record);
@@ -122,6 +161,22 @@ int check(const char *package)
 
 int install(const char *root, const char *package)
 {
+    // The publication exchanges the staged tree with the update directory, so there must be one;
+    // without it the staging would fail too and seem to blame the package.
+    const std::string update_dir = std::string(root) + "/mtp/socupdate";
+    struct stat status {};
+    if (lstat(update_dir.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            fprintf(stderr, "not installed: %s does not exist (the update directory the package replaces)\n",
+                    update_dir.c_str());
+        else
+            fprintf(stderr, "not installed: %s: %s\n", update_dir.c_str(), strerror(errno));
+        return 1;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        fprintf(stderr, "not installed: %s is not a directory\n", update_dir.c_str());
+        return 1;
+    }
     device_root_set(root);
     upgrade_stage record;
     if (!stage(package, &record)) return 1;
@@ -140,9 +195,11 @@ int install(const char *root, const char *package)
 int main(int argc, char **argv)
 {
     try {
-        if (argc == 3 && std::string(argv[1]) == "check") return check(argv[2]);
-        if (argc == 4 && std::string(argv[1]) == "install") return install(argv[2], argv[3]);
-        return usage();
+        const std::string command = argc > 1 ? argv[1] : "";
+        if (argc == 2 && (command == "--help" || command == "-h")) return usage(stdout, 0);
+        if (argc == 3 && command == "check") return check(argv[2]);
+        if (argc == 4 && command == "install") return install(argv[2], argv[3]);
+        return usage(stderr, 2);
     } catch (const std::exception &error) {
         fprintf(stderr, "upgrade-package: %s\n", error.what());
         return 1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -102,26 +103,50 @@ TEST_F(upgrade_package_tool, PackagesAtTheStagingLimitsAreListedInFull)
     ASSERT_EQ(long_name().size(), 4095u);
 }
 
-TEST_F(upgrade_package_tool, RefusalsAndBadArgumentsGiveTheirExitCodes)
+TEST_F(upgrade_package_tool, RefusalsAndBadArgumentsGiveTheirExitCodesAndTheirCause)
 {
+    const std::string missing = (base_ / "missing.tgz").string();
+    const fs::path empty = base_ / "empty.tgz";
+    std::ofstream{empty};
+    const fs::path bare_root = base_ / "bare-root";  // a device root without its update directory
+    fs::create_directories(bare_root / "mtp");
     const struct {
         std::string args;
         int status;
+        std::string message;  // on standard error
     } cases[] = {
-        {"check " + package("symlink"), 1},               // refused by its listings
-        {"check " + package("modes_0555_repeated"), 1},   // refused once extracted
-        {"check '" + (base_ / "missing.tgz").string() + "'", 1},
-        {"", 2},
-        {"check", 2},
-        {"list " + package("sample"), 2},
+        {"check " + package("symlink"), 1, "is not a safe, well-formed package"},  // refused by its listings
+        {"check " + package("modes_0555_repeated"), 1, "is not a safe, well-formed package"},  // once extracted
+        {"check '" + missing + "'", 1, "upgrade-package: " + missing + " does not exist"},
+        {"check '" + base_.string() + "'", 1, "refused: " + base_.string() + " is not a regular file"},
+        {"check '" + empty.string() + "'", 1, "refused: " + empty.string() + " is empty"},
+        {"install '" + bare_root.string() + "' " + package("sample"), 1,
+         "not installed: " + (bare_root / "mtp/socupdate").string() + " does not exist"},
+        {"install '" + (base_ / "no-root").string() + "' " + package("sample"), 1, "/mtp/socupdate does not exist"},
+        {"", 2, "usage: upgrade-package check PACKAGE"},
+        {"check", 2, "usage: upgrade-package check PACKAGE"},
+        {"list " + package("sample"), 2, "usage: upgrade-package check PACKAGE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args);
         const tool_run r = run(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_TRUE(r.lines.empty());
-        EXPECT_FALSE(r.err.empty());
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(tmp_)) << "the private directory was left";
+    }
+    EXPECT_TRUE(fs::is_empty(bare_root / "mtp")) << "a refused installation left something behind";
+}
+
+TEST_F(upgrade_package_tool, HelpPrintsTheUsageOnStandardOutput)
+{
+    for (const char *option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const tool_run r = run(option);
+        EXPECT_EQ(r.status, 0);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines[0], "usage: upgrade-package check PACKAGE");
+        EXPECT_EQ(r.err, "");
     }
 }
 

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Writes upgrade packages (gzip-compressed tar archives) for the simulator and the tests.
 
+usage:
     make_package.py KIND OUT        one package of the named kind (see KINDS)
     make_package.py --list          the kinds
+    make_package.py --help          this text
+
+Exit status: 0 written, 2 bad arguments.
 
 "sample" is the simulator's valid package: a small firmware tree with a manifest. The other
 kinds are well-formed and hostile archives that the staging code must accept or refuse.
@@ -159,10 +163,16 @@ def archive_bytes(kind):
 
 
 def main(argv):
+    if len(argv) == 2 and argv[1] in ("--help", "-h"):
+        print(__doc__)
+        return 0
     if len(argv) == 2 and argv[1] == "--list":
         print("\n".join(sorted(KINDS)))
         return 0
-    if len(argv) != 3 or argv[1] not in KINDS:
+    if len(argv) == 3 and argv[1] not in KINDS:
+        print(f"make_package.py: unknown kind '{argv[1]}' (--list names them)", file=sys.stderr)
+        return 2
+    if len(argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     data = archive_bytes(argv[1])
