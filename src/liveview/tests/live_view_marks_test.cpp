@@ -29,14 +29,17 @@
 
 namespace {
 
-// The marks, named as the user sees them.
+// The marks, named as the user sees them. The distance screen's read-out and its target frame
+// count apart: a menu that hides the screen hides both, and either left showing is a fault.
 enum mark : unsigned {
     RETICLE = 1u << 0,
     BALLISTICS = 1u << 1,  // drop rows and impact cursor
-    DISTANCE = 1u << 2,    // read-out and target frame
-    HOTSPOT = 1u << 3,
-    COMPASS = 1u << 4,
+    READ_OUT = 1u << 2,
+    TARGET_FRAME = 1u << 3,
+    HOTSPOT = 1u << 4,
+    COMPASS = 1u << 5,
 };
+constexpr unsigned DISTANCE = READ_OUT | TARGET_FRAME;
 constexpr unsigned EVERY_MARK = RETICLE | BALLISTICS | DISTANCE | HOTSPOT | COMPASS;
 
 // As the sight's keys arrive: through the dispatcher.
@@ -65,7 +68,8 @@ unsigned marks_shown()
     if (reticle) marks |= RETICLE;
     const shown_marks live = probe_live_view_layer();
     if (!live.lines.empty() || !live.dots.empty()) marks |= BALLISTICS;
-    if (shown(guider_ui.lrf_dist_cont) && shown(lrf_target_frame_get())) marks |= DISTANCE;
+    if (shown(guider_ui.lrf_dist_cont)) marks |= READ_OUT;
+    if (shown(lrf_target_frame_get())) marks |= TARGET_FRAME;
     if (shown(guider_ui.hotspot_track_cursor_img)) marks |= HOTSPOT;
     if (shown(guider_ui.compass_angle_cont)) marks |= COMPASS;
     return marks;
@@ -75,7 +79,8 @@ std::string names(unsigned marks)
 {
     std::string text;
     const std::pair<unsigned, const char *> NAMES[] = {
-        {RETICLE, "reticle"}, {BALLISTICS, "rows/cursor"}, {DISTANCE, "distance"}, {HOTSPOT, "hot-spot"}, {COMPASS, "compass"}};
+        {RETICLE, "reticle"},           {BALLISTICS, "rows/cursor"}, {READ_OUT, "distance read-out"},
+        {TARGET_FRAME, "target frame"}, {HOTSPOT, "hot-spot"},       {COMPASS, "compass"}};
     for (const auto &[bit, name] : NAMES)
         if ((marks & bit) != 0) text += std::string(text.empty() ? "" : ", ") + name;
     return text.empty() ? "none" : text;
