@@ -1,5 +1,6 @@
 // The table of the live-view marks each menu or screen hides, and the one place that keeps them
-// hidden and under the menus' panels while a menu is open.
+// hidden and under the menus' panels while a menu is open, and the distance screen under the live
+// view's toasts and popups while one shows.
 #include "live_view_marks.h"
 
 #include "aiming_reticle.h"
