@@ -350,15 +350,8 @@ void start_menu_overlay_zorder_refresh()
     if (raise_if_shown(guider_ui.zeroing_menu_cont)) raise_if_shown(guider_ui.ballistic_set_cont);
     // The toasts and popups share the layer with the reticle and the drop rows, which are raised at
     // every redraw: a line must not cross a message or a question put to the user.
-    for (lv_obj_t *toast : {guider_ui.photo_success_cont, guider_ui.storage_not_enough_cont,
-                            guider_ui.recording_save_cont, guider_ui.check_package_cont,
-                            guider_ui.system_updating_cont, guider_ui.package_not_exist_cont,
-                            guider_ui.package_invalid_cont})
-        raise_if_shown(toast);
-    raise_if_shown(gui_shutter_protection_hint_obj());
-    for (lv_obj_t *popup :
-         {guider_ui.low_battery_hint_cont, guider_ui.low_battery_shutdown_cont, guider_ui.power_off_query_cont})
-        raise_if_shown(popup);
+    for (lv_obj_t *message : live_view_layer_messages()) raise_if_shown(message);
+    raise_if_shown(gui_shutter_protection_hint_obj());  // on the toolkit's top layer, above them all
     raise_if_shown(start_menu_key_lock_icon_obj());
     live_view_marks_apply();
 }

@@ -1,5 +1,6 @@
 // The table of the live-view marks each menu or screen hides, and the one place that keeps them
-// hidden and under the menus' panels while a menu is open.
+// hidden and under the menus' panels while a menu is open, and the distance screen under the live
+// view's toasts and popups while one shows.
 #include "live_view_marks.h"
 
 #include "aiming_reticle.h"
@@ -14,6 +15,7 @@
 #include "screen/gui_guider.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -57,7 +59,8 @@ constexpr covering_screen COVERING_SCREENS[] = {
 };
 
 struct MarksState {
-    bool hotspot_hidden_here = false;  // the hot-spot cursor was hidden by this table, not its setting
+    bool hotspot_hidden_here = false;     // the hot-spot cursor was hidden by this table, not its setting
+    bool distance_under_message = false;  // the distance screen was kept under a message at the last apply
 };
 
 MarksState g_marks;
@@ -92,25 +95,52 @@ lv_obj_t *child_holding(lv_obj_t *parent, lv_obj_t *obj)
     return nullptr;
 }
 
-// Moves `obj` under the lowest shown panel of an open screen in its own parent.
-void keep_under_open_panels(lv_obj_t *obj)
+// The live view's toasts and popups: those of its layer and the recoil video's toast, which lies on
+// the screen's level. The layer lies under the distance screen's read-out and frame, so while a
+// message shows those two go under it (under the whole layer): no line crosses a message or a
+// question put to the user.
+std::array<lv_obj_t *, LIVE_VIEW_LAYER_MESSAGES + 1> messages()
+{
+    std::array<lv_obj_t *, LIVE_VIEW_LAYER_MESSAGES + 1> all{};
+    std::ranges::copy(live_view_layer_messages(), all.begin());
+    all.back() = guider_ui.recoil_video_start_cont;
+    return all;
+}
+
+bool message_shown() { return std::ranges::any_of(messages(), shown_on_screen); }
+
+// Moves `obj` under the lowest shown panel of an open screen, and under the lowest shown message,
+// in its own parent.
+void keep_under_panels_and_messages(lv_obj_t *obj)
 {
     if (obj == nullptr) return;
     lv_obj_t *parent = lv_obj_get_parent(obj);
     if (parent == nullptr) return;
     int32_t lowest = -1;
-    for (const covering_screen &screen : COVERING_SCREENS) {
-        lv_obj_t *panel = screen.panel();
-        if (!shown_on_screen(panel) || !screen_open(screen)) continue;
-        lv_obj_t *holder = child_holding(parent, panel);
-        if (holder == nullptr || holder == obj) continue;
+    auto keep_under = [&](lv_obj_t *cover) {
+        lv_obj_t *holder = child_holding(parent, cover);
+        if (holder == nullptr || holder == obj) return;
         const auto index = static_cast<int32_t>(lv_obj_get_index(holder));
         if (lowest < 0 || index < lowest) lowest = index;
+    };
+    for (const covering_screen &screen : COVERING_SCREENS) {
+        lv_obj_t *panel = screen.panel();
+        if (shown_on_screen(panel) && screen_open(screen)) keep_under(panel);
     }
+    for (lv_obj_t *message : messages())
+        if (shown_on_screen(message)) keep_under(message);
     if (lowest >= 0 && static_cast<int32_t>(lv_obj_get_index(obj)) > lowest) lv_obj_move_to_index(obj, lowest);
 }
 
 }  // namespace
+
+std::array<lv_obj_t *, LIVE_VIEW_LAYER_MESSAGES> live_view_layer_messages()
+{
+    return {guider_ui.photo_success_cont,   guider_ui.storage_not_enough_cont, guider_ui.recording_save_cont,
+            guider_ui.check_package_cont,   guider_ui.system_updating_cont,    guider_ui.package_not_exist_cont,
+            guider_ui.package_invalid_cont, guider_ui.low_battery_hint_cont,   guider_ui.low_battery_shutdown_cont,
+            guider_ui.power_off_query_cont};
+}
 
 uint32_t live_view_marks_hidden()
 {
@@ -143,14 +173,21 @@ void live_view_marks_apply()
     }
     // Only the distance screen's read-out is a live-view mark: the laser-cursor calibration
     // moves the same box as its own marker, above its panel.
-    if (at_lrf_menu.load(std::memory_order_acquire))
+    const bool distance_screen = at_lrf_menu.load(std::memory_order_acquire);
+    if (distance_screen)
         for (lv_obj_t *obj : {guider_ui.lrf_dist_cont, lrf_target_frame_get()})
-            if (shown_on_screen(obj)) keep_under_open_panels(obj);
+            if (shown_on_screen(obj)) keep_under_panels_and_messages(obj);
+    // Once the last message went, back over the live view in the order the screen places them.
+    const bool under_message = distance_screen && message_shown();
+    if (g_marks.distance_under_message && !under_message && distance_screen)
+        for (lv_obj_t *obj : {lrf_target_frame_get(), guider_ui.lrf_dist_cont})
+            if (shown_on_screen(obj)) live_view_mark_to_front(obj);
+    g_marks.distance_under_message = under_message;
 }
 
 void live_view_mark_to_front(lv_obj_t *obj)
 {
     if (obj == nullptr) return;
     lv_obj_move_foreground(obj);
-    keep_under_open_panels(obj);
+    keep_under_panels_and_messages(obj);
 }

@@ -5,6 +5,8 @@
 
 #include "lvgl.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum live_view_mark : uint32_t {
@@ -14,6 +16,13 @@ enum live_view_mark : uint32_t {
     LIVE_VIEW_MARK_HOTSPOT = 1u << 3,     // the hot-spot cursor
     LIVE_VIEW_MARK_COMPASS = 1u << 4,     // the compass read-out
 };
+
+inline constexpr std::size_t LIVE_VIEW_LAYER_MESSAGES = 10;
+
+/** The toasts and popups on the live view's layer, in the order they are raised above its marks:
+ *  the photo, storage, video and upgrade toasts, then the low-battery hint, the shutdown countdown
+ *  and the power-off question. Entries are null before the screen is built. */
+std::array<lv_obj_t *, LIVE_VIEW_LAYER_MESSAGES> live_view_layer_messages();
 
 /** The marks hidden by every menu or screen open now (a combination of `live_view_mark`); 0 on
  *  the live view. The zeroing screens count as open while they own the overlay. User-interface
@@ -25,11 +34,14 @@ bool live_view_mark_hidden(live_view_mark mark);
 
 /** Hides every mark the open menus hide, brings back a mark that only this table hid (the
  *  hot-spot cursor, per its setting) once nothing hides it, and moves the distance screen's
- *  objects under the panels of the open menus. Nothing on the live view. Called at the end of
- *  the overlay-order refresh and by the refresh tick. User-interface thread. */
+ *  objects under the panels of the open menus and under the live view's toasts and popups while
+ *  one shows, and back to the front when the last of those goes. Nothing on the live view with
+ *  no message. Called at the end of the overlay-order refresh, by the refresh tick and as a toast
+ *  shows or goes. User-interface thread. */
 void live_view_marks_apply();
 
 /** Moves `obj`, a mark on the screen object's level, to the front of its parent but under the
- *  panel of any open menu or screen in that parent; on the live view, to the front. Nothing for
- *  null. User-interface thread. */
+ *  panel of any open menu or screen, and any shown toast or popup of the live view, in that
+ *  parent; on the live view with no message, to the front. Nothing for null. User-interface
+ *  thread. */
 void live_view_mark_to_front(lv_obj_t *obj);

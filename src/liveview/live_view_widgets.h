@@ -1,6 +1,7 @@
 // Small widget helpers the live view's files share.
 #pragma once
 
+#include "live_view_marks.h"
 #include "overlay_raise.h"
 #include "core/lang.h"
 
@@ -28,6 +29,9 @@ inline void live_view_toast_set_visible(lv_obj_t *cont, lv_obj_t *label, int tex
     if (show && cont != nullptr && label != nullptr) lv_label_set_text(label, multi_lang_text_match(text_id));
     live_view_obj_set_visible(cont, show);
     if (show) overlay_raise(cont);
+    // The distance screen lies over the live-view layer: under the toast from its first frame, and
+    // back over the live view as soon as the toast goes.
+    live_view_marks_apply();
 }
 
 /** Sets the label's text when it differs; does nothing for a NULL label. */

@@ -10,7 +10,9 @@
 #include "core/ui_keys.h"
 #include "device/ui_prop.h"
 #include "liveview/aiming_reticle.h"
+#include "liveview/compass_monitor.h"
 #include "liveview/pip.h"
+#include "liveview/power_off.h"
 #include "liveview/quick_menu.h"
 #include "liveview/smart_ballistics.h"
 #include "liveview/start_menu.h"
@@ -21,6 +23,7 @@
 #include "settings_menus/factory_menu.h"
 #include "settings_menus/system_menu.h"
 #include "testing/ui_test_env.h"
+#include "upgrade/upgrade_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +32,17 @@
 
 namespace {
 
-// The marks, named as the user sees them.
+// The marks, named as the user sees them. The distance screen's read-out and its target frame
+// count apart: a menu that hides the screen hides both, and either left showing is a fault.
 enum mark : unsigned {
     RETICLE = 1u << 0,
     BALLISTICS = 1u << 1,  // drop rows and impact cursor
-    DISTANCE = 1u << 2,    // read-out and target frame
-    HOTSPOT = 1u << 3,
-    COMPASS = 1u << 4,
+    READ_OUT = 1u << 2,
+    TARGET_FRAME = 1u << 3,
+    HOTSPOT = 1u << 4,
+    COMPASS = 1u << 5,
 };
+constexpr unsigned DISTANCE = READ_OUT | TARGET_FRAME;
 constexpr unsigned EVERY_MARK = RETICLE | BALLISTICS | DISTANCE | HOTSPOT | COMPASS;
 
 // As the sight's keys arrive: through the dispatcher.
@@ -65,7 +71,8 @@ unsigned marks_shown()
     if (reticle) marks |= RETICLE;
     const shown_marks live = probe_live_view_layer();
     if (!live.lines.empty() || !live.dots.empty()) marks |= BALLISTICS;
-    if (shown(guider_ui.lrf_dist_cont) && shown(lrf_target_frame_get())) marks |= DISTANCE;
+    if (shown(guider_ui.lrf_dist_cont)) marks |= READ_OUT;
+    if (shown(lrf_target_frame_get())) marks |= TARGET_FRAME;
     if (shown(guider_ui.hotspot_track_cursor_img)) marks |= HOTSPOT;
     if (shown(guider_ui.compass_angle_cont)) marks |= COMPASS;
     return marks;
@@ -75,7 +82,8 @@ std::string names(unsigned marks)
 {
     std::string text;
     const std::pair<unsigned, const char *> NAMES[] = {
-        {RETICLE, "reticle"}, {BALLISTICS, "rows/cursor"}, {DISTANCE, "distance"}, {HOTSPOT, "hot-spot"}, {COMPASS, "compass"}};
+        {RETICLE, "reticle"},           {BALLISTICS, "rows/cursor"}, {READ_OUT, "distance read-out"},
+        {TARGET_FRAME, "target frame"}, {HOTSPOT, "hot-spot"},       {COMPASS, "compass"}};
     for (const auto &[bit, name] : NAMES)
         if ((marks & bit) != 0) text += std::string(text.empty() ? "" : ", ") + name;
     return text.empty() ? "none" : text;
@@ -231,7 +239,9 @@ const covering_case CASES[] = {
      nullptr, compass_cali_restore_factory_menu, [] { return guider_ui.compass_cali_cont; }, RETICLE},
 };
 
-class LiveViewMarksUnderMenus : public LiveViewImage, public ::testing::WithParamInterface<covering_case> {
+// The live view with every mark shown: reticle, drop rows and impact cursor, compass, hot-spot
+// cursor and the distance screen with its read-out and target frame.
+class LiveViewEveryMark : public LiveViewImage {
 protected:
     void SetUp() override
     {
@@ -272,6 +282,8 @@ protected:
 
     int saved_select_ = 0;
 };
+
+class LiveViewMarksUnderMenus : public LiveViewEveryMark, public ::testing::WithParamInterface<covering_case> {};
 
 TEST_P(LiveViewMarksUnderMenus, StayHiddenWhileOpenStayUnderThePanelAndComeBackAfter)
 {
@@ -318,6 +330,108 @@ TEST_P(LiveViewMarksUnderMenus, StayHiddenWhileOpenStayUnderThePanelAndComeBackA
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, LiveViewMarksUnderMenus, ::testing::ValuesIn(CASES),
+                         [](const auto &param_info) { return std::string(param_info.param.name); });
+
+// The live view's toasts and popups, each shown over the open distance screen with the laser point
+// where its target frame falls on the message.
+struct message_case {
+    const char *name;
+    int laser_y;  // overlay pixels, counted upward
+    void (*show)();
+    void (*hide)();
+    lv_obj_t *(*message)();  // the widget record is rebuilt for every test
+};
+
+const message_case MESSAGES[] = {
+    {"PowerOffQuery", 540, [] { press(UI_KEY_POWER); },
+     [] {
+         press(UI_KEY_NEXT);  // "no"
+         press(UI_KEY_ENTER);
+     },
+     [] { return guider_ui.power_off_query_cont; }},
+    {"LowBatteryHint", 540, [] { gui_low_battery_hint_set_visible(1); }, [] { gui_low_battery_hint_set_visible(0); },
+     [] { return guider_ui.low_battery_hint_cont; }},
+    {"LowBatteryCountdown", 540, [] { gui_low_battery_shutdown_set_visible(true); },
+     [] { gui_low_battery_shutdown_set_visible(false); }, [] { return guider_ui.low_battery_shutdown_cont; }},
+    {"PhotoSaved", 150, [] { gui_photo_successs_set_visible(true); }, [] { gui_photo_successs_set_visible(false); },
+     [] { return guider_ui.photo_success_cont; }},
+    {"StorageFull", 150, [] { gui_storage_not_enough_set_visible(true); },
+     [] { gui_storage_not_enough_set_visible(false); }, [] { return guider_ui.storage_not_enough_cont; }},
+    {"VideoSaved", 150, [] { gui_video_saved_set_visible(true); }, [] { gui_video_saved_set_visible(false); },
+     [] { return guider_ui.recording_save_cont; }},
+    {"RecoilVideo", 300, [] { gui_recoil_video_tip_set_visible(true); }, [] { gui_recoil_video_tip_set_visible(false); },
+     [] { return guider_ui.recoil_video_start_cont; }},
+    {"CheckingPackage", 200, [] { gui_check_package_set_visible(true); }, [] { gui_check_package_set_visible(false); },
+     [] { return guider_ui.check_package_cont; }},
+    {"Updating", 200, [] { gui_system_updating_set_visible(true); }, [] { gui_system_updating_set_visible(false); },
+     [] { return guider_ui.system_updating_cont; }},
+    {"PackageMissing", 200, [] { gui_package_not_exist_set_visible(true); },
+     [] { gui_package_not_exist_set_visible(false); }, [] { return guider_ui.package_not_exist_cont; }},
+    {"PackageInvalid", 200, [] { gui_package_invalid_set_visible(true); },
+     [] { gui_package_invalid_set_visible(false); }, [] { return guider_ui.package_invalid_cont; }},
+};
+
+// Whether `obj` is shown and painted after (over) `message`: its holder on the screen's level lies
+// above the message's.
+bool painted_over(lv_obj_t *obj, lv_obj_t *message)
+{
+    return shown(obj) && lv_obj_get_index(screen_child(obj)) > lv_obj_get_index(screen_child(message));
+}
+
+lv_area_t area_of(lv_obj_t *obj)
+{
+    lv_obj_update_layout(obj);
+    lv_area_t area;
+    lv_obj_get_coords(obj, &area);
+    return area;
+}
+
+class DistanceMarksUnderMessages : public LiveViewEveryMark, public ::testing::WithParamInterface<message_case> {};
+
+TEST_P(DistanceMarksUnderMessages, LieUnderTheMessageAndComeBackOverTheLiveViewAfter)
+{
+    const message_case &c = GetParam();
+    UI_REG->lrf_y = static_cast<prop_word>(c.laser_y);
+    gui_lrf_cursor_refresh_position();
+    ticks(1);
+    lv_obj_t *read_out = guider_ui.lrf_dist_cont;
+    lv_obj_t *frame = lrf_target_frame_get();
+    ASSERT_TRUE(shown(read_out) && shown(frame));
+    ASSERT_TRUE(painted_over(read_out, guider_ui.start_menu_cont) && painted_over(frame, guider_ui.start_menu_cont))
+        << "the distance screen lies over the live view first";
+    const lv_area_t read_out_before = area_of(read_out);
+    const lv_area_t frame_before = area_of(frame);
+
+    c.show();
+    lv_obj_t *message = c.message();
+    ASSERT_TRUE(shown(message)) << "the message did not show";
+    lv_area_t overlap;
+    const lv_area_t message_area = area_of(message);
+    ASSERT_TRUE(_lv_area_intersect(&overlap, &frame_before, &message_area)) << "the frame must fall on the message";
+    auto expect_under = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(painted_over(read_out, message)) << "the read-out crosses the message";
+        EXPECT_FALSE(painted_over(frame, message)) << "the target frame crosses the message";
+    };
+    expect_under("as it shows");
+    ticks(3);
+    expect_under("after the ticks");
+    start_menu_refresh_main_zoom_overlays();  // re-places the distance screen at the laser point
+    ticks(2);
+    expect_under("after the zoom-dependent refresh");
+
+    c.hide();
+    ASSERT_FALSE(shown(message));
+    EXPECT_TRUE(shown(read_out) && shown(frame)) << "the distance screen comes back";
+    EXPECT_TRUE(painted_over(read_out, guider_ui.start_menu_cont)) << "the read-out lies over the live view again";
+    EXPECT_TRUE(painted_over(frame, guider_ui.start_menu_cont)) << "the frame lies over the live view again";
+    const lv_area_t read_out_after = area_of(read_out);
+    const lv_area_t frame_after = area_of(frame);
+    EXPECT_TRUE(_lv_area_is_equal(&read_out_before, &read_out_after)) << "the read-out moved";
+    EXPECT_TRUE(_lv_area_is_equal(&frame_before, &frame_after)) << "the frame moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, DistanceMarksUnderMessages, ::testing::ValuesIn(MESSAGES),
                          [](const auto &param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
