@@ -9,6 +9,8 @@
 #include "device/module_cmd.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -101,11 +103,23 @@ int64_t power_on_epoch_s()
     return static_cast<int64_t>(std::time(nullptr));
 }
 
+// The simulator's own tests end a run while a blocking operation (a format, a calibration) is in
+// flight: SIGHT_SIM_TEST_BLOCKING_MS=N makes each take N ms, for these tests only.
+uint32_t power_on_blocking_ms()
+{
+    const char *setting = std::getenv("SIGHT_SIM_TEST_BLOCKING_MS");
+    if (setting == nullptr) return DEFAULT_BLOCKING_MS;
+    char *end = nullptr;
+    const unsigned long duration_ms = std::strtoul(setting, &end, 10);
+    return *setting != '\0' && *end == '\0' && duration_ms <= UINT32_MAX ? static_cast<uint32_t>(duration_ms) : DEFAULT_BLOCKING_MS;
+}
+
 Hardware &hardware()
 {
     // Outlives every thread that may still use it at exit.
     static Hardware &instance = *[] {
         auto *h = new Hardware;
+        h->blocking_ms = power_on_blocking_ms();
         h->clock_base_epoch_s = power_on_epoch_s();
         h->clock_base_us = standin_now_us();
         return h;

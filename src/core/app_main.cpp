@@ -9,6 +9,7 @@
 #include "device/phone_bridge.h"
 #include "liveview/compass_monitor.h"
 #include "screen/gui_guider.h"
+#include "settings_menus/format_reset.h"
 
 #include "lvgl.h"
 
@@ -27,8 +28,9 @@ namespace {
 constexpr uint64_t LOOP_SLEEP_US = 5000;
 constexpr uint64_t DEVICE_THREAD_SETTLE_US = 10 * 1000;
 // How long an exit() begun on another thread waits for the user interface's end steps: they stop
-// and join workers that end within moments; a user interface stuck elsewhere is not waited for.
-constexpr auto END_STEPS_WAIT = std::chrono::seconds(3);
+// and join workers that end within moments, and wait a bounded time for a running format; a user
+// interface stuck elsewhere is not waited for.
+constexpr auto END_STEPS_WAIT = std::chrono::milliseconds(FORMATTING_END_WAIT_MS) + std::chrono::seconds(3);
 
 struct DeviceThread {
     std::thread initPid;  // the device library's thread
@@ -143,6 +145,7 @@ void ui_app_end()
     // Our own workers end before the process does: a thread still running at exit() would be torn
     // down under it (and a joinable std::thread aborts the process).
     compass_monitor_runtime_shutdown();
+    formatting_worker_end(FORMATTING_END_WAIT_MS);
     ui_toolkit_locks_destroy();
     // The device library ends its thread itself; no signal is sent.
     if (device_thread_end()) exit(0);

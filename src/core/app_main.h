@@ -10,7 +10,8 @@ void ui_app_start();
  *  stopped, `module_get` becomes 1 or the process is ending on another thread. */
 void ui_app_loop();
 
-/** End of the process: prints "app error,exit ui thread!!", stops the system's workers, destroys
+/** End of the process: prints "app error,exit ui thread!!", stops the system's workers (a running
+ *  SD-card format is waited for up to FORMATTING_END_WAIT_MS, then let go), destroys
  *  the toolkit locks, joins the device library's thread (when it was started) and exits with
  *  status 0. When exit() is already under way on another thread (a library ending the process),
  *  it stops the workers, then leaves the end to that exit() and never returns. UI thread only. */

@@ -9,6 +9,7 @@
 #include "core/lang.h"
 #include "core/startup.h"
 #include "core/toolkit_locks.h"
+#include "core/ui_clock.h"
 #include "core/ui_keys.h"
 #include "device/device_wrappers.h"
 #include "device/settings_store.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr uint32_t FORMATTING_TIMEOUT_MS = 120'000;
 constexpr uint32_t COMPLETION_PERIOD_MS = 50;
+constexpr uint32_t END_WAIT_SLICE_MS = 10;
 
 constexpr exclusive_operation_spec FORMAT_SPEC = {
     {"formatting deferred because LRF did not stop\n",
@@ -90,7 +92,9 @@ struct format_state {
     std::atomic<bool> completion_timer_ready{false};
 };
 
-format_state format;
+// Never destroyed: a worker let go at the end of the process may still set its flag while the
+// process's exit runs the static destructors.
+format_state &format = *new format_state;
 exclusive_operation reset_operation{RESET_SPEC};
 
 void query_set_visible(bool visible, int question)
@@ -176,6 +180,19 @@ bool join_finished_worker()
     }
     format.join_pending.store(false);
     return true;
+}
+
+// Joins the worker once it has finished; one still running is let go, since it touches nothing
+// that the process's exit destroys. False when it was let go.
+bool join_or_let_go_worker()
+{
+    if (!format.join_pending.exchange(false) || !format.worker.joinable()) return true;
+    if (format.worker_done.load()) {
+        format.worker.join();  // it has said it is done: a moment at most
+        return true;
+    }
+    format.worker.detach();
+    return false;
 }
 
 }  // namespace
@@ -319,11 +336,18 @@ void formatting_completion_timer_deinit()
         format.completion_timer = nullptr;
     }
     // Only the timer joins the worker; one that has not finished by shutdown is let go rather than
-    // waited for on the user-interface thread (it touches nothing but the atomics above).
-    if (format.join_pending.exchange(false) && format.worker.joinable()) {
-        if (format.worker_done.load())
-            format.worker.join();
-        else
-            format.worker.detach();
+    // waited for on the user-interface thread.
+    join_or_let_go_worker();
+}
+
+void formatting_worker_end(uint32_t wait_ms)
+{
+    if (!format.join_pending.load()) return;
+    if (!format.worker_done.load()) {
+        printf("SD-card format still running: the end waits up to %u ms for it\n", wait_ms);
+        fflush(stdout);
     }
+    for (uint32_t waited_ms = 0; waited_ms < wait_ms && !format.worker_done.load(); waited_ms += END_WAIT_SLICE_MS)
+        ui_clock_sleep_us(uint64_t{END_WAIT_SLICE_MS} * 1000u);
+    puts(join_or_let_go_worker() ? "formatting worker joined" : "formatting worker let go to finish on its own");
 }

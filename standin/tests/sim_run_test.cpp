@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -192,15 +193,21 @@ bool still_running(const SimRun &run)
 // is up (the program's standard output is buffered, so it cannot tell), then a long wait.
 constexpr char LONG_SCRIPT[] = "phone brightness 7\nwait 60000\n";
 
-// Waits until a file of the running simulator holds `text`; false when it ends first.
-bool wait_for_text(const SimRun &run, const std::string &file, const std::string &text)
+// Waits, while the simulator runs, until `done` holds; false when it never does.
+bool wait_while_running(const SimRun &run, const std::function<bool()> &done)
 {
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
-    while (read_text(run.dir / file).find(text) == std::string::npos) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() > deadline || !still_running(run)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Waits until a file of the running simulator holds `text`; false when it ends first.
+bool wait_for_text(const SimRun &run, const std::string &file, const std::string &text)
+{
+    return wait_while_running(run, [&] { return read_text(run.dir / file).find(text) != std::string::npos; });
 }
 
 // Waits until the running simulator's user interface has taken LONG_SCRIPT's phone request.
@@ -721,6 +728,21 @@ Window find_window(Display *display, const SimRun &run)
     return 0;
 }
 
+// What a window manager sends when the person closes the window; the connection is closed after.
+void close_the_window(Display *display, Window window)
+{
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 // The ways a window system ends the window's run; each must end it as closing the window does.
 TEST(SimEnd, TheWindowClosedDestroyedOrItsDisplayGoneEndsTheRunInOrder)
 {
@@ -747,20 +769,9 @@ TEST(SimEnd, TheWindowClosedDestroyedOrItsDisplayGoneEndsTheRunInOrder)
         ASSERT_NE(window, 0u) << read_text(run.dir / "stderr");
         ASSERT_TRUE(wait_for_the_user_interface(run)) << read_text(run.dir / "stderr");
         switch (c.way) {
-        case Way::close: {
-            // What a window manager sends when the person closes the window.
-            XEvent close{};
-            close.xclient.type = ClientMessage;
-            close.xclient.window = window;
-            close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-            close.xclient.format = 32;
-            close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-            close.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, window, False, NoEventMask, &close);
-            XSync(display, False);
-            XCloseDisplay(display);
+        case Way::close:
+            close_the_window(display, window);
             break;
-        }
         case Way::destroy_the_window:
             XDestroyWindow(display, window);
             XSync(display, False);
@@ -787,5 +798,130 @@ TEST(SimEnd, TheWindowClosedDestroyedOrItsDisplayGoneEndsTheRunInOrder)
 }
 
 #endif  // SIGHT_TEST_WINDOW
+
+// General settings, Format, yes; the phone request first shows that the user interface is up.
+constexpr char FORMAT_KEYS[] = "phone brightness 7\nwait 300\nkey BACK\nkey PREV\nkey ENTER\nkey NEXT 4\nkey ENTER\nkey ENTER\n";
+// After FORMAT_KEYS, for an ending that comes from outside: a snapshot, taken once every key has
+// been handled, marks the format as started; then a wait that only the ending cuts short.
+constexpr char MARK_AND_WAIT[] = "snap formatting\nwait 600000\n";
+// A blocking device call (the format, a calibration) that would outlast any ending.
+const std::map<std::string, std::string> ENDLESS_OPERATIONS = {{"SIGHT_SIM_TEST_BLOCKING_MS", "600000"}};
+constexpr char FORMAT_STILL_RUNNING[] = "SD-card format still running: the end waits up to 2000 ms for it";
+constexpr char WORKER_JOINED[] = "formatting worker joined";
+constexpr char WORKER_LET_GO[] = "formatting worker let go to finish on its own";
+
+// The ways a run ends while the SD card is being formatted; the script's end and `stop` are what
+// the device library's own stop does to the user interface.
+enum class Way { script_end, stop, power_off, signal, window_closed };
+
+struct EndCase {
+    const char *name;
+    Way way;
+    int signo;
+    std::string script;
+    bool endless;        // the format (or calibration) outlasts the end's wait
+    const char *worker;  // what the end says of the format worker; nullptr: no format runs
+};
+
+std::string bundled_format_ending()
+{
+    return read_text(fs::path(SIGHT_DEMO_SCRIPT).parent_path() / "format-ending.keys");
+}
+
+// Starts one case's run, ends it the case's way and waits for its end; nothing when the way
+// cannot be tried here (no window).
+std::optional<SimRun> run_and_end(const EndCase &c, const std::string &name)
+{
+    std::map<std::string, std::string> env = c.endless ? ENDLESS_OPERATIONS : std::map<std::string, std::string>{};
+    if (c.way == Way::window_closed) {
+#if SIGHT_TEST_WINDOW
+        VirtualDisplay x_server;
+        if (!x_server.up()) return std::nullopt;  // no Xvfb: the window's end is not tried
+        Display *display = XOpenDisplay(x_server.name().c_str());
+        if (display == nullptr) return std::nullopt;
+        env.insert({{"SIGHT_SIM_HEADLESS", "0"}, {"DISPLAY", x_server.name()}});
+        SimRun run = start_simulator(name, c.script, env);
+        const Window window = find_window(display, run);
+        // A window's script takes no snapshots: the keys are given ample time after the mark that
+        // the user interface is up (the output's line on the format shows that they had it).
+        EXPECT_NE(window, 0u) << read_text(run.dir / "stderr");
+        EXPECT_TRUE(wait_for_the_user_interface(run)) << read_text(run.dir / "stderr");
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (window != 0)
+            close_the_window(display, window);
+        else
+            XCloseDisplay(display);
+        finish_simulator(run, name);
+        return run;
+#else
+        return std::nullopt;
+#endif
+    }
+    SimRun run = start_simulator(name, c.script, env);
+    if (c.way == Way::signal) {
+        EXPECT_TRUE(wait_while_running(run, [&] { return fs::exists(run.dir / "snaps/formatting.png"); }))
+            << read_text(run.dir / "stderr");
+        kill(run.pid, c.signo);
+    }
+    finish_simulator(run, name);
+    return run;
+}
+
+// Runs one case and checks that it ended in order: its status, the user interface's end, the
+// trace, the private root removed, no abort, and what became of the format's worker.
+void expect_an_orderly_end_during_the_format(const EndCase &c)
+{
+    SCOPED_TRACE(c.name);
+    const std::optional<SimRun> ended = run_and_end(c, std::string("format-end-") + c.name);
+    if (!ended) return;
+    const SimRun &run = *ended;
+    EXPECT_EQ(run.exit_status, c.way == Way::signal ? 128 + c.signo : 0) << run.err;
+    expect_an_orderly_end(run);
+    if (c.way == Way::power_off) {
+        EXPECT_NE(run.out.find("simulator: the device powered off"), std::string::npos) << run.out;
+    }
+    if (c.worker != nullptr) {
+        EXPECT_NE(run.out.find(FORMAT_STILL_RUNNING), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.worker), std::string::npos) << run.out;
+    } else {
+        EXPECT_NE(run.out.find("COMPASS magnet cali start"), std::string::npos) << run.out;
+    }
+    fs::remove_all(run.dir);
+}
+
+// The script's own ends during a format end in order, whether the format finishes within the
+// end's wait or would outlast it; so does an end during the compass calibration, whose worker is
+// its own.
+TEST(SimEnd, TheScriptsEndOrStopDuringAFormatEndsInOrder)
+{
+    const std::string bundled = bundled_format_ending();
+    ASSERT_NE(bundled.find("key ENTER"), std::string::npos) << "sim/format-ending.keys is missing";
+    const EndCase cases[] = {
+        {"bundled-script-ends", Way::script_end, 0, bundled, false, WORKER_JOINED},
+        {"script-ends", Way::script_end, 0, bundled, true, WORKER_LET_GO},
+        {"stop", Way::stop, 0, std::string(FORMAT_KEYS) + "stop\nwait 600000\n", true, WORKER_LET_GO},
+        {"compass-calibration", Way::script_end, 0, "wait 300\nopen factory_menu\nwait 400\nkey ENTER\nwait 300\n", true, nullptr},
+    };
+    for (const EndCase &c : cases) expect_an_orderly_end_during_the_format(c);
+}
+
+TEST(SimEnd, AStopSignalOrTheWindowClosedDuringAFormatEndsInOrder)
+{
+    const EndCase cases[] = {
+        {"SIGTERM", Way::signal, SIGTERM, std::string(FORMAT_KEYS) + MARK_AND_WAIT, true, WORKER_LET_GO},
+        {"SIGINT", Way::signal, SIGINT, std::string(FORMAT_KEYS) + MARK_AND_WAIT, true, WORKER_LET_GO},
+        {"SIGHUP", Way::signal, SIGHUP, std::string(FORMAT_KEYS) + MARK_AND_WAIT, true, WORKER_LET_GO},
+        {"window-closed", Way::window_closed, 0, std::string(FORMAT_KEYS) + "wait 600000\n", true, WORKER_LET_GO},
+    };
+    for (const EndCase &c : cases) expect_an_orderly_end_during_the_format(c);
+}
+
+// The format shares its gates with a power-off, so the low battery's 30 s countdown powers the
+// sight off in the middle of one.
+TEST(SimEnd, ALowBatteryPowerOffDuringAFormatEndsInOrder)
+{
+    expect_an_orderly_end_during_the_format(
+        {"low-battery-power-off", Way::power_off, 0, bundled_format_ending() + "battery 1\nwait 60000\n", true, WORKER_LET_GO});
+}
 
 }  // namespace

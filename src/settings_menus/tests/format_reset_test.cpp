@@ -3,6 +3,7 @@
 // defaults.
 #include "system_menu_fixture.h"
 
+#include "core/app_main.h"
 #include "core/lang.h"
 #include "core/ui_clock.h"
 #include "core/ui_keys.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +179,54 @@ TEST_F(FormatResetTest, AFormatPastItsTimeOutKeepsEverythingHeldUntilTheWorkerRe
     EXPECT_EQ(ui_recoil_recording_gate_count(), 0u);
     EXPECT_EQ(lrf_admission_block_count_get(), 0u);
     EXPECT_FALSE(shown(guider_ui.format_progress_cont));
+}
+
+// However the process ends during a format (the user interface's own end, or an exit() begun on
+// another thread, as a library ending the process does), it ends with its own status and never
+// aborts: a format that finishes within the end's wait is joined, one that would outlast it by far
+// is let go, so the end never waits for it.
+TEST_F(FormatResetTest, TheEndOfTheProcessDuringAFormatWaitsABoundedTimeAndEndsWithItsStatus)
+{
+    const struct {
+        const char *name;
+        uint32_t format_ms;
+        bool exit_elsewhere;
+        int status;
+        const char *said;
+    } cases[] = {
+        {"the format finishes within the wait", 300, false, 0, "formatting worker joined"},
+        {"the format would take an hour", 3'600'000, false, 0, "formatting worker let go to finish on its own"},
+        {"an exit on another thread during an hour's format", 3'600'000, true, 3,
+         "formatting worker let go to finish on its own"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open_query(FORMAT_ROW);
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);  // the death test reads standard error
+                standin_set_clock(nullptr, nullptr);
+                ui_clock_use_real();
+                standin_set_blocking_ms(c.format_ms);
+                if (c.exit_elsewhere) {
+                    standin_set_idle(true);  // the device thread never returns by itself
+                    if (!ui_device_thread_start()) _exit(90);
+                    std::thread([] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        exit(3);
+                    }).detach();
+                }
+                press(UI_KEY_ENTER);
+                if (formatting.load() != 1) _exit(91);
+                if (c.exit_elsewhere) ui_app_loop();
+                ui_app_end();
+            },
+            ::testing::ExitedWithCode(c.status), std::string("SD-card format still running.*") + c.said);
+        press(UI_KEY_NEXT);  // here the query is still open: No, and out
+        press(UI_KEY_ENTER);
+        press(UI_KEY_BACK);
+        run_ms(300);
+    }
 }
 
 // A refused format gives back what it took, and its query goes with its mask: the cursor is on the
