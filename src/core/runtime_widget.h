@@ -1,5 +1,5 @@
 // Widgets a menu creates at run time, beside the tree the screen builder makes: the reference that
-// forgets its widget when the toolkit deletes it, and the hidden flag changed only when it changes.
+// forgets its widget when the toolkit deletes it.
 #pragma once
 
 #include "lvgl.h"
@@ -29,14 +29,3 @@ struct runtime_widget {
     /** Set and still known to the toolkit (it searches the toolkit's tree: not for every frame). */
     bool valid() const { return obj != nullptr && lv_obj_is_valid(obj); }
 };
-
-/** Sets or clears the hidden flag of `obj` (null is ignored), touching the widget only when the
- *  flag changes, so that a focus step redraws only what it really changed. */
-inline void ui_set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}

@@ -3,6 +3,7 @@
 // one; what differs between them is in their `side_panel_config`.
 #pragma once
 
+#include "hidden_flag.h"
 #include "runtime_widget.h"
 
 #include "lvgl.h"

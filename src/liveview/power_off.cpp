@@ -367,7 +367,7 @@ void gui_low_battery_hint_set_visible(int visible)
 {
     if (visible != 0 && guider_ui.low_battery_hint_label != nullptr)
         lv_label_set_text(guider_ui.low_battery_hint_label, multi_lang_text_match(TEXT_LOW_BATTERY));
-    live_view_obj_set_visible(guider_ui.low_battery_hint_cont, visible != 0);
+    ui_set_hidden(guider_ui.low_battery_hint_cont, visible == 0);
     start_menu_overlay_zorder_refresh();
 }
 
@@ -381,7 +381,7 @@ void gui_low_battery_shutdown_time_update(int seconds)
 void gui_low_battery_shutdown_set_visible(bool visible)
 {
     if (visible) gui_low_battery_shutdown_time_update(countdown);
-    live_view_obj_set_visible(guider_ui.low_battery_shutdown_cont, visible);
+    ui_set_hidden(guider_ui.low_battery_shutdown_cont, !visible);
     start_menu_overlay_zorder_refresh();
 }
 
@@ -389,7 +389,7 @@ void gui_power_off_query_set_visible(bool show)
 {
     if (show && guider_ui.power_off_query_label != nullptr)
         lv_label_set_text(guider_ui.power_off_query_label, multi_lang_text_match(TEXT_POWER_OFF));
-    live_view_obj_set_visible(guider_ui.power_off_query_cont, show);
+    ui_set_hidden(guider_ui.power_off_query_cont, !show);
     start_menu_overlay_zorder_refresh();
 }
 

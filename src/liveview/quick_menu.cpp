@@ -9,6 +9,7 @@
 #include "smart_ballistics.h"
 #include "start_menu.h"
 #include "core/fonts.h"
+#include "core/hidden_flag.h"
 #include "core/lang.h"
 #include "core/side_panel.h"
 #include "core/ui_keys.h"
@@ -237,15 +238,6 @@ void pulse_icon(lv_obj_t *icon)
     icon_pop_start(icon, set_zoom_cb);
 }
 
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
-
 void set_pressed(lv_obj_t *obj, bool on)
 {
     if (obj == nullptr) return;
@@ -327,31 +319,31 @@ void update_item_selection()
     quick_menu_runtime_ensure();
     if (state.view == nullptr) return;
     write_values();
-    set_hidden(state.guide_symbol, true);
+    ui_set_hidden(state.guide_symbol, true);
     for (row_widgets &w : state.rows) {
         reset_icon_zoom(w.icon);
         set_pressed(w.icon, false);
-        set_hidden(w.content, true);
-        set_hidden(w.arrow, true);
+        ui_set_hidden(w.content, true);
+        ui_set_hidden(w.arrow, true);
     }
     const int row = state.current_item;
     const row_look &look = ROWS[row];
     row_widgets &current = state.rows[size_t(row)];
     set_pressed(current.icon, true);
-    set_hidden(current.content, false);
+    ui_set_hidden(current.content, false);
     lv_label_set_text_static(state.title_label, multi_lang_text_match(look.title_text));
-    if (state.editing && look.kind != row_kind::toggle) set_hidden(current.arrow, false);
+    if (state.editing && look.kind != row_kind::toggle) ui_set_hidden(current.arrow, false);
 
     lv_obj_t *band = highlight_ensure();
     lv_obj_set_y(band, lv_coord_t(look.row_y + (look.icon_size - BAND_HEIGHT) / 2));
-    set_hidden(band, false);
+    ui_set_hidden(band, false);
     lv_obj_move_background(band);
     pulse_icon(current.icon);
 
     lv_obj_t *guide = guide_symbol_ensure();
     lv_obj_set_y(guide, lv_coord_t(look.row_y + (look.icon_size - GUIDE_HEIGHT) / 2));
     set_pressed(guide, true);
-    set_hidden(guide, false);
+    ui_set_hidden(guide, false);
     lv_obj_move_foreground(guide);
 }
 
@@ -459,7 +451,7 @@ void goto_quick_menu()
         return;
     }
     quick_menu_runtime_ensure();
-    set_hidden(state.view, true);
+    ui_set_hidden(state.view, true);
     menu_level = 1;
     menu_item = &quick_palette_menu;
     state.current_item = 0;
@@ -473,7 +465,7 @@ void goto_quick_menu()
     if (state.view == nullptr) return;
     lv_obj_update_layout(state.view);
     update_item_selection();
-    set_hidden(state.view, false);
+    ui_set_hidden(state.view, false);
     lv_obj_move_foreground(state.view);
 }
 
@@ -487,9 +479,9 @@ bool quit_quick_menu()
     menu_level = 0;
     state.editing = false;
     for (row_widgets &w : state.rows) reset_icon_zoom(w.icon);
-    set_hidden(state.highlight_rect, true);
-    set_hidden(state.guide_symbol, true);
-    set_hidden(state.view, true);
+    ui_set_hidden(state.highlight_rect, true);
+    ui_set_hidden(state.guide_symbol, true);
+    ui_set_hidden(state.view, true);
     menu_item = &start_menu;
 
     gui_watermark_logo_restore();

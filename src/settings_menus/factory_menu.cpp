@@ -227,7 +227,7 @@ void gui_factory_menu_compass_cali_state_update(int view)
 
 void gui_factory_menu_lens_state_update(int view) { row_highlight(state.factory_lens_cont.obj, view); }
 
-void gui_factory_set_menu_set_visible(bool visible) { settings_set_hidden(guider_ui.factory_menu_cont, !visible); }
+void gui_factory_set_menu_set_visible(bool visible) { ui_set_hidden(guider_ui.factory_menu_cont, !visible); }
 
 lv_obj_t *factory_lens_value_get() { return state.factory_lens_value.obj; }
 lv_obj_t *factory_lens_cont_get() { return state.factory_lens_cont.obj; }

@@ -222,7 +222,7 @@ void func_menu_value_adjust(int key) { menu_value_handle_key(key, settings_ignor
 
 // ---- widgets ----
 
-void gui_func_set_menu_set_visible(bool visible) { settings_set_hidden(guider_ui.func_menu_cont, !visible); }
+void gui_func_set_menu_set_visible(bool visible) { ui_set_hidden(guider_ui.func_menu_cont, !visible); }
 
 void gui_func_menu_dp_cali_value_update()
 {

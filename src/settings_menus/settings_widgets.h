@@ -2,6 +2,7 @@
 // exists, so a menu can call them before its run-time widgets are built.
 #pragma once
 
+#include "core/hidden_flag.h"
 #include "core/runtime_widget.h"
 #include "device/value_props.h"
 #include "device/ui_prop.h"
@@ -37,10 +38,6 @@ inline lv_obj_t *settings_row_cont_create(lv_obj_t *parent, lv_coord_t x, lv_coo
     return cont;
 }
 
-
-/** Sets or clears the hidden flag; touches the widget only when the flag changes. */
-inline void settings_set_hidden(lv_obj_t *obj, bool hidden) { ui_set_hidden(obj, hidden); }
-
 /** An image button's pressed (true) or released picture. */
 inline void settings_set_pressed(lv_obj_t *button, bool pressed)
 {
@@ -71,8 +68,8 @@ inline void settings_coordinate_row_view(lv_obj_t *label, lv_obj_t *marker, int 
         if (label != nullptr)
             lv_obj_set_style_text_color(label, view == 0 ? SETTINGS_FOCUS_COLOR : lv_color_white(), LV_PART_MAIN);
         break;
-    case 2: settings_set_hidden(marker, false); break;
-    case 3: settings_set_hidden(marker, true); break;
+    case 2: ui_set_hidden(marker, false); break;
+    case 3: ui_set_hidden(marker, true); break;
     default: break;
     }
 }
