@@ -37,10 +37,8 @@ constexpr lv_coord_t PALETTE_LABEL_MIN = 95;
 constexpr lv_coord_t PALETTE_LABEL_MAX = 281;
 constexpr lv_coord_t PALETTE_LABEL_PAD = 36;
 constexpr lv_coord_t BAND_X = 544;
-constexpr lv_coord_t BAND_WIDTH = 140;
-constexpr lv_coord_t BAND_HEIGHT = 84;
-constexpr int BAND_SLICES = 24;
-constexpr lv_opa_t BAND_OPA_MAX = 112;
+// The side panels' band, lower and in fewer strips, dark towards the screen's right edge.
+constexpr side_panel_band_shape BAND = {24, 140, 84, true};
 constexpr lv_coord_t GUIDE_X = 532;
 constexpr lv_coord_t GUIDE_WIDTH = 13;
 constexpr lv_coord_t GUIDE_HEIGHT = 23;
@@ -96,7 +94,6 @@ struct quick_menu_state {
     lv_obj_t *title_label = nullptr;
     std::array<row_widgets, ROW_COUNT> rows{};
     lv_obj_t *highlight_rect = nullptr;
-    std::array<lv_obj_t *, BAND_SLICES> highlight_slices{};
     lv_obj_t *guide_symbol = nullptr;
     int current_item = 0;
     bool editing = false;
@@ -289,15 +286,8 @@ void write_values()
 lv_obj_t *highlight_ensure()
 {
     if (state.highlight_rect != nullptr) return state.highlight_rect;
-    lv_obj_t *band = plain_container(state.view, BAND_X, 0, BAND_WIDTH, BAND_HEIGHT);
-    for (int k = 0; k < BAND_SLICES; ++k) {
-        const lv_coord_t x = lv_coord_t(BAND_WIDTH * k / BAND_SLICES);
-        const lv_coord_t next_x = lv_coord_t(BAND_WIDTH * (k + 1) / BAND_SLICES);
-        lv_obj_t *slice = plain_container(band, x, 0, lv_coord_t(next_x - x), BAND_HEIGHT);
-        lv_obj_set_style_bg_color(slice, lv_color_black(), MAIN);
-        lv_obj_set_style_bg_opa(slice, lv_opa_t(BAND_OPA_MAX * k / (BAND_SLICES - 1)), MAIN);
-        state.highlight_slices[size_t(k)] = slice;
-    }
+    lv_obj_t *band = side_panel_band_create(state.view, BAND);
+    lv_obj_set_x(band, BAND_X);
     state.highlight_rect = band;
     return band;
 }
@@ -335,7 +325,7 @@ void update_item_selection()
     if (state.editing && look.kind != row_kind::toggle) ui_set_hidden(current.arrow, false);
 
     lv_obj_t *band = highlight_ensure();
-    lv_obj_set_y(band, lv_coord_t(look.row_y + (look.icon_size - BAND_HEIGHT) / 2));
+    lv_obj_set_y(band, lv_coord_t(look.row_y + (look.icon_size - BAND.height) / 2));
     ui_set_hidden(band, false);
     lv_obj_move_background(band);
     pulse_icon(current.icon);
