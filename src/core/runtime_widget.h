@@ -14,7 +14,8 @@ inline void ui_widget_forget(lv_event_t *event)
 /** Keeps `created` in `*slot` until the toolkit deletes it (the widget alone, with its parent, or a
  *  whole rebuilt tree), then clears the slot, so that a stale widget is never used (nor a later
  *  one at the same address taken for it) and its owner creates it anew when next needed. The slot
- *  must outlive the widget or be cleared first (a static one). User-interface thread. */
+ *  must outlive the widget (a static one): the delete hook keeps the slot's address, and clearing
+ *  the slot does not remove the hook. User-interface thread. */
 inline void ui_widget_adopt(lv_obj_t **slot, lv_obj_t *created)
 {
     *slot = created;

@@ -80,7 +80,9 @@ constexpr side_panel_config PANEL_CONFIG = {&guider_ui.system_menu_cont, &guider
 
 struct system_menu_state {
     int current_page = 0;
-    side_panel panel{PANEL_CONFIG};  // while it slides out: no band, no arrow
+    // The slides, band and pop. From the slide-out's start to its end (closing()) neither the band
+    // nor the guide arrow is placed.
+    side_panel panel{PANEL_CONFIG};
     runtime_widget guide_symbol;
     runtime_widget hd_img;
     runtime_widget hd_cont;
