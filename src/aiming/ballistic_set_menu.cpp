@@ -7,6 +7,7 @@
 #include "ballistics/ballistic_adapter.h"
 #include "ballistics/reticle_dynamic.h"
 #include "core/distance_point.h"
+#include "core/hidden_flag.h"
 #include "core/lang.h"
 #include "core/runtime_widget.h"
 #include "core/ui_keys.h"
@@ -125,15 +126,6 @@ ballistic_profile &profile()
 }
 
 lv_obj_t *widget(lv_obj_t *G::*slot) { return slot != nullptr ? guider_ui.*slot : nullptr; }
-
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
 
 void set_text(lv_obj_t *label, const char *text)
 {
@@ -359,39 +351,39 @@ void layout_rows()
         lv_obj_set_size(value, 170, 34);
         lv_obj_set_style_text_letter_space(value, 0, LV_PART_MAIN);
     }
-    set_hidden(guider_ui.ballistic_set_windage_line_unit_label, true);
+    ui_set_hidden(guider_ui.ballistic_set_windage_line_unit_label, true);
     for (lv_obj_t *value : {guider_ui.ballistic_set_bullet_value_label, guider_ui.ballistic_set_drag_model_value_label,
                             guider_ui.ballistic_set_drop_color_value_label})
         if (value != nullptr) lv_obj_set_style_text_letter_space(value, 0, LV_PART_MAIN);
     if (guider_ui.ballistic_set_bullet_value_label != nullptr)
         lv_obj_set_style_bg_opa(guider_ui.ballistic_set_bullet_value_label, LV_OPA_TRANSP, LV_PART_MAIN);
-    set_hidden(guider_ui.ballistic_set_drop_color_value_label, true);
-    set_hidden(guider_ui.ballistic_set_drop_color_unit_label, true);
-    set_hidden(guider_ui.ballistic_set_fov_name_label, false);
-    set_hidden(guider_ui.ballistic_set_fov_value_label, false);
-    set_hidden(guider_ui.ballistic_set_fov_unit_label, true);
+    ui_set_hidden(guider_ui.ballistic_set_drop_color_value_label, true);
+    ui_set_hidden(guider_ui.ballistic_set_drop_color_unit_label, true);
+    ui_set_hidden(guider_ui.ballistic_set_fov_name_label, false);
+    ui_set_hidden(guider_ui.ballistic_set_fov_value_label, false);
+    ui_set_hidden(guider_ui.ballistic_set_fov_unit_label, true);
     swatch_update(false);
 
-    for (unsigned item = 13; item <= 22; ++item) set_hidden(widget(items[item].row), true);
+    for (unsigned item = 13; item <= 22; ++item) ui_set_hidden(widget(items[item].row), true);
     for (unsigned item = 0; item <= ITEM_LENS; ++item) {
         if (item == ITEM_UNIT || (item > ITEM_LAST_LISTED && item < ITEM_LENS)) continue;
         lv_obj_t *row = widget(items[item].row);
         if (row == nullptr) continue;
         lv_obj_set_pos(row, 42, items[item].row_y);
-        set_hidden(row, false);
+        ui_set_hidden(row, false);
     }
     for (unsigned item : {ITEM_UNIT, ITEM_COLOR}) {
         lv_obj_t *row = widget(items[item].row);
         if (row == nullptr) continue;
         lv_obj_set_pos(row, 42, items[item].row_y);
-        set_hidden(row, false);
+        ui_set_hidden(row, false);
     }
-    set_hidden(guider_ui.ballistic_set_separator1_cont, true);
-    set_hidden(guider_ui.ballistic_set_separator2_cont, true);
+    ui_set_hidden(guider_ui.ballistic_set_separator1_cont, true);
+    ui_set_hidden(guider_ui.ballistic_set_separator2_cont, true);
     if (guider_ui.ballistic_set_list_cont != nullptr) lv_obj_set_size(guider_ui.ballistic_set_list_cont, 652, 837);
 
     for (unsigned item : {ITEM_SLOPE, ITEM_ATMOSPHERE}) {
-        set_hidden(widget(items[item].value), true);
+        ui_set_hidden(widget(items[item].value), true);
         switch_create(item);
         switch_update(item, false);
     }
@@ -447,7 +439,7 @@ VALUE_NODE(fov_adjust, fov_menu);
 void goto_ballistic_set_menu()
 {
     profile();
-    set_hidden(guider_ui.ballistic_set_cont, false);
+    ui_set_hidden(guider_ui.ballistic_set_cont, false);
     start_menu_overlay_zorder_refresh();
     layout_rows();
     editing_clear();
@@ -495,7 +487,7 @@ void ballistic_set_menu_state_flow(int key)
 void quit_ballistic_set_menu()
 {
     editing_clear();
-    set_hidden(guider_ui.ballistic_set_cont, true);
+    ui_set_hidden(guider_ui.ballistic_set_cont, true);
     start_menu_overlay_zorder_refresh();
     if (UI_REG->smart_ballistics_on != 0) start_menu_smart_ballistics_refresh_for_current_slope();
 }

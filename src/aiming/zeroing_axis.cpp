@@ -8,6 +8,7 @@
 #include "ballistics/reticle_pz3.h"
 #include "core/distance_point.h"
 #include "core/fonts.h"
+#include "core/hidden_flag.h"
 #include "core/lang.h"
 #include "core/overlay_owner.h"
 #include "device/device_wrappers.h"
@@ -99,15 +100,6 @@ int active_index()
 
 zeroing_mcurve_point &active_point() { return current_profile().mcurve[active_index()]; }
 
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
-
 bool page_visible()
 {
     lv_obj_t *cont = guider_ui.zeroing_axis_cont;
@@ -195,18 +187,18 @@ void gui_axis_menu_nevigation_select(int row)
 void axis_menu_select_x() { gui_axis_menu_nevigation_select(0); }
 void axis_menu_select_y() { gui_axis_menu_nevigation_select(1); }
 void axis_menu_select_reset() { gui_axis_menu_nevigation_select(2); }
-void goto_x_adjust() { set_hidden(guider_ui.zeroing_axis_x_select_img, false); }
-void goto_y_adjust() { set_hidden(guider_ui.zeroing_axis_y_select_img, false); }
+void goto_x_adjust() { ui_set_hidden(guider_ui.zeroing_axis_x_select_img, false); }
+void goto_y_adjust() { ui_set_hidden(guider_ui.zeroing_axis_y_select_img, false); }
 
 void quit_x_adjust()
 {
-    set_hidden(guider_ui.zeroing_axis_x_select_img, true);
+    ui_set_hidden(guider_ui.zeroing_axis_x_select_img, true);
     zeroing_axis_apply_osd_position();
 }
 
 void quit_y_adjust()
 {
-    set_hidden(guider_ui.zeroing_axis_y_select_img, true);
+    ui_set_hidden(guider_ui.zeroing_axis_y_select_img, true);
     zeroing_axis_apply_osd_position();
 }
 
@@ -491,7 +483,7 @@ void zeroing_axis_render_on_parent(lv_obj_t *parent, int style)
     reticle_view view{};
     zeroing_reticle_view_get(&view);
     zeroing_hide_main_reticle();
-    set_hidden(guider_ui.zeroing_reticle_preview_img, true);
+    ui_set_hidden(guider_ui.zeroing_reticle_preview_img, true);
     reticle_pz3_render(parent, zeroing_axis_base_x2_to_view_osd(state.zeroing_axis_osd_x2),
                        zeroing_axis_base_y2_to_view_osd(state.zeroing_axis_osd_y2), style, current_profile().color, &view);
 }
@@ -502,7 +494,7 @@ void zeroing_axis_cursor_move_to_reference()
     if (cursor == nullptr) return;
     lv_obj_set_pos(cursor, lv_coord_t(state.zeroing_axis_reference_osd_x - lv_obj_get_width(cursor) / 2),
                    lv_coord_t(state.zeroing_axis_reference_osd_y - lv_obj_get_height(cursor) / 2));
-    set_hidden(cursor, false);
+    ui_set_hidden(cursor, false);
     lv_obj_move_foreground(cursor);
 }
 
@@ -511,17 +503,17 @@ void gui_axis_menu_set_visible(bool visible)
     if (visible) {
         ui_overlay_owner_set(UI_OVERLAY_OWNER_ZEROING_AXIS);
         state.zeroing_axis_active = true;
-        set_hidden(reset_label(), false);
-        set_hidden(guider_ui.zeroing_axis_cont, false);
+        ui_set_hidden(reset_label(), false);
+        ui_set_hidden(guider_ui.zeroing_axis_cont, false);
         return;
     }
     ui_overlay_owner_set(UI_OVERLAY_OWNER_ZEROING_PREVIEW);
     state.zeroing_axis_active = false;
     if (guider_ui.zeroing_axis_cont != nullptr) reticle_pz3_set_parent_visible(guider_ui.zeroing_axis_cont, false);
-    set_hidden(guider_ui.zeroing_axis_cursor_img, true);
+    ui_set_hidden(guider_ui.zeroing_axis_cursor_img, true);
     if (state.zeroing_axis_reset_label != nullptr && lv_obj_is_valid(state.zeroing_axis_reset_label))
-        set_hidden(state.zeroing_axis_reset_label, true);
-    set_hidden(guider_ui.zeroing_axis_cont, true);
+        ui_set_hidden(state.zeroing_axis_reset_label, true);
+    ui_set_hidden(guider_ui.zeroing_axis_cont, true);
 }
 
 void gui_zeroing_cursor_move(int sensor_x, int sensor_y)

@@ -11,6 +11,7 @@
 #include "ballistics/reticle_dynamic.h"
 #include "ballistics/reticle_pz3.h"
 #include "core/distance_point.h"
+#include "core/hidden_flag.h"
 #include "core/lang.h"
 #include "core/overlay_owner.h"
 #include "core/side_panel.h"
@@ -218,12 +219,10 @@ constexpr zeroing_row zeroing_rows[ROW_COUNT] = {
 
 lv_obj_t *widget(lv_obj_t *G::*slot) { return slot != nullptr ? guider_ui.*slot : nullptr; }
 
-// Flag, state and text changes only when they change something, so a focus step redraws only
-// what it really changed.
-constexpr auto set_hidden = ui_set_hidden;
-
 bool is_hidden(const lv_obj_t *obj) { return obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
 
+// State and text changes only when they change something, so a focus step redraws only what it
+// really changed.
 void set_pressed(lv_obj_t *button, bool pressed)
 {
     if (button == nullptr || lv_obj_has_state(button, LV_STATE_PRESSED) == pressed) return;
@@ -434,11 +433,11 @@ void gui_zeroing_menu_set_cursor_visible(bool show)
         return;
     }
     if (reticle_pz3_style_supported(current_profile().style)) {
-        set_hidden(preview, true);
+        ui_set_hidden(preview, true);
         reticle_pz3_set_parent_visible(panel, show);
     } else {
         reticle_pz3_set_parent_visible(panel, false);
-        set_hidden(preview, !show);
+        ui_set_hidden(preview, !show);
     }
 }
 
@@ -459,7 +458,7 @@ void gui_update_reticle_style_sample(int style)
     // on screen, and hiding it for a preview nobody sees would leave the live view without one.
     if (!panel_shown()) return;
     zeroing_hide_main_reticle();
-    set_hidden(guider_ui.zeroing_reticle_preview_img, true);
+    ui_set_hidden(guider_ui.zeroing_reticle_preview_img, true);
     reticle_view view{};
     zeroing_reticle_view_get(&view);
     int x = 0;
@@ -479,7 +478,7 @@ void gui_update_reticle_color_sample(int color)
     if (reticle_pz3_style_supported(style))
         gui_update_reticle_style_sample(style);
     else
-        set_hidden(guider_ui.zeroing_reticle_preview_img, true);
+        ui_set_hidden(guider_ui.zeroing_reticle_preview_img, true);
 }
 
 // ---- helpers: focus, band and pulse ----
@@ -497,9 +496,9 @@ void row_view(int row, bool focused)
     set_pressed(icon, focused);
     lv_obj_t *arrow = widget(r.arrow);
     set_pressed(arrow, focused);
-    set_hidden(arrow, !focused);
+    ui_set_hidden(arrow, !focused);
     if (r.adjust != nullptr) {
-        set_hidden(widget(r.adjust), !focused);
+        ui_set_hidden(widget(r.adjust), !focused);
         if (focused) {
             set_pressed(widget(r.up), false);
             set_pressed(widget(r.down), false);
@@ -516,7 +515,7 @@ void row_editing_view(int row, bool editing)
 {
     const zeroing_row &r = zeroing_rows[row];
     if (r.adjust != nullptr) {
-        set_hidden(widget(r.adjust), false);
+        ui_set_hidden(widget(r.adjust), false);
         set_pressed(widget(r.up), false);
         set_pressed(widget(r.down), false);
     }
@@ -566,7 +565,7 @@ void zeroing_menu_motion_enter() { state.panel.slide_in(); }
 
 void zeroing_menu_motion_exit()
 {
-    set_hidden(guider_ui.zeroing_menu_cont, false);  // slides out from where it is, shown
+    ui_set_hidden(guider_ui.zeroing_menu_cont, false);  // slides out from where it is, shown
     state.panel.slide_out();
 }
 
@@ -706,9 +705,9 @@ bool goto_zeroing_menu_checked()
     zeroing_reticle_live_refresh();
     zeroing_hide_main_reticle();
 
-    set_hidden(guider_ui.zeroing_menu_frozen_icon_btn, false);
+    ui_set_hidden(guider_ui.zeroing_menu_frozen_icon_btn, false);
     set_pressed(guider_ui.zeroing_menu_frozen_arrow_btn, false);
-    set_hidden(guider_ui.zeroing_menu_frozen_arrow_btn, true);
+    ui_set_hidden(guider_ui.zeroing_menu_frozen_arrow_btn, true);
     gui_freeze_on_off_switch(freeze);
 
     // Tracking pauses in memory only: a whole-record save while the menu is open must store the
@@ -1019,7 +1018,7 @@ void zeroing_hide_main_reticle() { start_menu_hide_aiming_reticle_layers(); }
 void zeroing_hide_zeroing_preview_reticle()
 {
     if (guider_ui.zeroing_menu_cont != nullptr) reticle_pz3_set_parent_visible(guider_ui.zeroing_menu_cont, false);
-    set_hidden(guider_ui.zeroing_reticle_preview_img, true);
+    ui_set_hidden(guider_ui.zeroing_reticle_preview_img, true);
 }
 
 void zeroing_clear_reticle_layers_for_zoom()

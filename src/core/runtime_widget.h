@@ -1,5 +1,5 @@
 // Widgets a menu creates at run time, beside the tree the screen builder makes: the reference that
-// forgets its widget when the toolkit deletes it, and the hidden flag changed only when it changes.
+// forgets its widget when the toolkit deletes it.
 #pragma once
 
 #include "lvgl.h"
@@ -14,7 +14,8 @@ inline void ui_widget_forget(lv_event_t *event)
 /** Keeps `created` in `*slot` until the toolkit deletes it (the widget alone, with its parent, or a
  *  whole rebuilt tree), then clears the slot, so that a stale widget is never used (nor a later
  *  one at the same address taken for it) and its owner creates it anew when next needed. The slot
- *  must outlive the widget or be cleared first (a static one). User-interface thread. */
+ *  must outlive the widget (a static one): the delete hook keeps the slot's address, and clearing
+ *  the slot does not remove the hook. User-interface thread. */
 inline void ui_widget_adopt(lv_obj_t **slot, lv_obj_t *created)
 {
     *slot = created;
@@ -29,14 +30,3 @@ struct runtime_widget {
     /** Set and still known to the toolkit (it searches the toolkit's tree: not for every frame). */
     bool valid() const { return obj != nullptr && lv_obj_is_valid(obj); }
 };
-
-/** Sets or clears the hidden flag of `obj` (null is ignored), touching the widget only when the
- *  flag changes, so that a focus step redraws only what it really changed. */
-inline void ui_set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}

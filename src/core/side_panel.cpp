@@ -5,8 +5,16 @@ namespace {
 
 constexpr lv_style_selector_t MAIN = LV_PART_MAIN;
 
-constexpr lv_opa_t band_strip_opa(int k) { return lv_opa_t((3472 - 112 * k) / 31); }
-static_assert(band_strip_opa(0) == 112 && band_strip_opa(side_panel::BAND_STRIPS - 1) == 0);
+constexpr lv_opa_t BAND_OPA_DARK = 112;  // 44 %
+
+// Strip `k` from the left: the dark edge's opacity falling evenly to none at the other edge.
+constexpr lv_opa_t band_strip_opa(const side_panel_band_shape &shape, int k)
+{
+    const int from_clear_edge = shape.dark_right ? k : shape.strips - 1 - k;
+    return lv_opa_t(BAND_OPA_DARK * from_clear_edge / (shape.strips - 1));
+}
+static_assert(band_strip_opa(side_panel::BAND_SHAPE, 0) == 112 &&
+              band_strip_opa(side_panel::BAND_SHAPE, side_panel::BAND_STRIPS - 1) == 0);
 
 lv_anim_t anim_of(lv_obj_t *obj, lv_anim_exec_xcb_t exec, int32_t from, int32_t to, uint32_t time_ms,
                   lv_anim_path_cb_t path)
@@ -58,6 +66,22 @@ void icon_pop_start(lv_obj_t *icon, lv_anim_exec_xcb_t set_zoom)
 }
 
 lv_coord_t side_panel_icon_height(lv_obj_t *icon) { return icon_extent(icon, LV_STYLE_HEIGHT); }
+
+lv_obj_t *side_panel_band_create(lv_obj_t *parent, const side_panel_band_shape &shape)
+{
+    lv_obj_t *band = bare_object(parent);
+    lv_obj_add_flag(band, LV_OBJ_FLAG_HIDDEN);
+    for (int k = 0; k < shape.strips; ++k) {
+        lv_obj_t *strip = bare_object(band);
+        lv_obj_set_style_bg_color(strip, lv_color_black(), MAIN);
+        lv_obj_set_style_bg_opa(strip, band_strip_opa(shape, k), MAIN);
+        const lv_coord_t x = lv_coord_t(shape.width * k / shape.strips);
+        lv_obj_set_pos(strip, x, 0);
+        lv_obj_set_size(strip, lv_coord_t(shape.width * (k + 1) / shape.strips - x), shape.height);
+    }
+    lv_obj_set_size(band, shape.width, shape.height);
+    return band;
+}
 
 void side_panel_set_x(void *obj, int32_t value) { lv_obj_set_x(static_cast<lv_obj_t *>(obj), lv_coord_t(value)); }
 
@@ -118,6 +142,7 @@ void side_panel::focus(lv_obj_t *icon, lv_coord_t icon_y)
 {
     if (closing_ || *config_.panel == nullptr || icon == nullptr) return;
     lv_obj_t *band = band_ensure();
+    if (band == nullptr) return;
     lv_obj_t *column = lv_obj_get_parent(icon);
     if (lv_obj_get_parent(band) != column) lv_obj_set_parent(band, column);
     lv_obj_set_pos(band, 0, lv_coord_t(icon_y + (icon_extent(icon, LV_STYLE_HEIGHT) - BAND_HEIGHT) / 2));
@@ -146,26 +171,8 @@ void side_panel::pop(lv_obj_t *icon) const
 lv_obj_t *side_panel::band_ensure()
 {
     if (band_.valid()) return band_.obj;
-    for (lv_obj_t *&strip : strips_) strip = nullptr;
-    lv_obj_t *band = bare_object(*config_.band_home);
+    if (*config_.band_home == nullptr) return nullptr;
+    lv_obj_t *band = side_panel_band_create(*config_.band_home, BAND_SHAPE);
     band_.adopt(band);
-    lv_obj_add_event_cb(band, forget_strips, LV_EVENT_DELETE, this);  // the strips go with it
-    lv_obj_add_flag(band, LV_OBJ_FLAG_HIDDEN);
-    for (int k = 0; k < BAND_STRIPS; ++k) {
-        lv_obj_t *strip = bare_object(band);
-        lv_obj_set_style_bg_color(strip, lv_color_black(), MAIN);
-        lv_obj_set_style_bg_opa(strip, band_strip_opa(k), MAIN);
-        const lv_coord_t x = lv_coord_t(BAND_WIDTH * k / BAND_STRIPS);
-        lv_obj_set_pos(strip, x, 0);
-        lv_obj_set_size(strip, lv_coord_t(BAND_WIDTH * (k + 1) / BAND_STRIPS - x), BAND_HEIGHT);
-        strips_[k] = strip;
-    }
-    lv_obj_set_size(band, BAND_WIDTH, BAND_HEIGHT);
     return band;
-}
-
-void side_panel::forget_strips(lv_event_t *event)
-{
-    auto *self = static_cast<side_panel *>(lv_event_get_user_data(event));
-    for (lv_obj_t *&strip : self->strips_) strip = nullptr;
 }

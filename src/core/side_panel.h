@@ -1,8 +1,10 @@
 // A side panel's motion and focus band: the slide-in and slide-out with their fade, the gradient
 // band behind the focused icon and the icon's pop. The system menu and the zeroing menu each own
-// one; what differs between them is in their `side_panel_config`.
+// one; what differs between them is in their `side_panel_config`. The quick menu, which does not
+// slide, builds the same band in its own shape.
 #pragma once
 
+#include "hidden_flag.h"
 #include "runtime_widget.h"
 
 #include "lvgl.h"
@@ -23,6 +25,19 @@ void icon_pop_start(lv_obj_t *icon, lv_anim_exec_xcb_t set_zoom);
 /** An icon's height, laid out or not: the style's fixed height, else the laid-out one (an icon
  *  created since the last layout pass has none yet). */
 lv_coord_t side_panel_icon_height(lv_obj_t *icon);
+
+/** A focus band's shape: `strips` black strips side by side across `width` x `height` pixels, from
+ *  44 % opacity at the dark edge to none at the other. */
+struct side_panel_band_shape {
+    int strips;  // at least 2
+    lv_coord_t width;
+    lv_coord_t height;
+    bool dark_right;  // the dark edge on the right, for a panel on the screen's right side
+};
+
+/** Creates a band of `shape` at (0, 0) of `parent` (which must exist: a null parent would make a
+ *  screen), hidden; its strips are its children and go with it. User-interface thread. */
+lv_obj_t *side_panel_band_create(lv_obj_t *parent, const side_panel_band_shape &shape);
 
 /** Animation setters, for the panels' named setters to forward to. */
 void side_panel_set_x(void *obj, int32_t value);
@@ -56,6 +71,7 @@ public:
     static constexpr int BAND_STRIPS = 32;
     static constexpr lv_coord_t BAND_WIDTH = 140;
     static constexpr lv_coord_t BAND_HEIGHT = 90;
+    static constexpr side_panel_band_shape BAND_SHAPE = {BAND_STRIPS, BAND_WIDTH, BAND_HEIGHT, false};
 
     explicit constexpr side_panel(const side_panel_config &config) : config_(config) {}
     side_panel(const side_panel &) = delete;
@@ -77,7 +93,8 @@ public:
 
     /** Puts the band behind `icon`, whose top is at `icon_y` in its column, and pops the icon
      *  unless the panel is sliding. Nothing while the panel slides out, without the panel or
-     *  without the icon. Creates the band when it does not exist. */
+     *  without the icon, nor while the band does not exist and its home does not either. Creates
+     *  the band when it does not exist. */
     void focus(lv_obj_t *icon, lv_coord_t icon_y);
     /** Stops the icon's pop and sets its zoom back to 1.0 (null is ignored). */
     void settle_icon(lv_obj_t *icon) const;
@@ -92,11 +109,9 @@ public:
 private:
     lv_obj_t *band_ensure();
     void pop(lv_obj_t *icon) const;
-    static void forget_strips(lv_event_t *event);
 
     side_panel_config config_;
     bool opening_ = false;
     bool closing_ = false;  // from the slide-out's start until its end: no band, no pop
     runtime_widget band_;
-    lv_obj_t *strips_[BAND_STRIPS] = {};
 };

@@ -13,6 +13,7 @@
 #include "ballistics/ballistic_adapter.h"
 #include "ballistics/reticle_pz3.h"
 #include "core/distance_point.h"
+#include "core/hidden_flag.h"
 #include "core/overlay_owner.h"
 #include "device/device_wrappers.h"
 #include "device/ui_prop.h"
@@ -84,14 +85,7 @@ bool reticle_may_draw() { return !live_view_mark_hidden(LIVE_VIEW_MARK_RETICLE);
 
 lv_obj_t *valid_or_null(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj) ? obj : nullptr; }
 
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (valid_or_null(obj) == nullptr) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
+void set_hidden(lv_obj_t *obj, bool hidden) { ui_set_hidden(valid_or_null(obj), hidden); }
 
 void hide_template_layer() { reticle_pz3_set_parent_visible(guider_ui.start_menu_cont, false); }
 

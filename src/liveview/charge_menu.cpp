@@ -123,7 +123,7 @@ exclusive_operation &charge_operation()
 void next_frame_show()
 {
     battery_pic = battery_pic <= CHARGE_FRAMES - 2 ? battery_pic + 1 : 0;
-    live_view_obj_set_visible(guider_ui.charge_menu_cont, true);
+    ui_set_hidden(guider_ui.charge_menu_cont, false);
     show_battery_pic(battery_pic);
 }
 
@@ -212,7 +212,7 @@ bool quit_charge_menu()
     operation.set_change_made(CHANGE_PIP, false);
     usb_power = 0;
     charge_menu_state = 0;
-    live_view_obj_set_visible(guider_ui.charge_menu_cont, false);
+    ui_set_hidden(guider_ui.charge_menu_cont, true);
     gui_state_bar_wifi_update(UI_REG->wifi_on);
     charge_refresh_timer_del();
     operation.set_change_made(CHANGE_TIMER, false);
@@ -222,17 +222,17 @@ bool quit_charge_menu()
 
 void shutdown_with_usb(int frame)
 {
-    live_view_obj_set_visible(guider_ui.charge_menu_cont, true);
+    ui_set_hidden(guider_ui.charge_menu_cont, false);
     show_battery_pic(frame);
 }
 
 void show_battery_pic(int frame)
 {
-    for (int i = 0; i < CHARGE_FRAMES; ++i) live_view_obj_set_visible(battery_frame(i), false);
-    live_view_obj_set_visible(battery_frame(frame), true);
+    for (int i = 0; i < CHARGE_FRAMES; ++i) ui_set_hidden(battery_frame(i), true);
+    ui_set_hidden(battery_frame(frame), false);
 }
 
-void gui_charge_menu_set_visible(bool show) { live_view_obj_set_visible(guider_ui.charge_menu_cont, show); }
+void gui_charge_menu_set_visible(bool show) { ui_set_hidden(guider_ui.charge_menu_cont, !show); }
 
 void charge_refresh_timer_del()
 {

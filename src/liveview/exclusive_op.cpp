@@ -1,10 +1,13 @@
 // The one gate sequence of the exclusive operations, with undo by marks and a pending undo that
-// the next attempt finishes first.
+// the next attempt finishes first, and the radio and video-output changes two of them share.
 #include "exclusive_op.h"
 
 #include "compass_monitor.h"
 #include "recording.h"
 #include "start_menu.h"
+#include "core/ui_clock.h"
+#include "device/device_wrappers.h"
+#include "device/ui_prop.h"
 #include "rangefinder/lrf.h"
 
 #include <cassert>
@@ -139,4 +142,49 @@ void exclusive_operation::say(const char *message, bool to_stdout) const
     if (message == nullptr) return;
     fputs(message, to_stdout ? stdout : stderr);
     if (to_stdout) fflush(stdout);
+}
+
+// ---- the radio and the video output ----
+
+namespace {
+
+bool output_off(int (*set_state)(int), bool on, bool &disabled)
+{
+    if (!on) return true;
+    if (set_state(0) != 0) return false;
+    disabled = true;
+    return true;
+}
+
+bool output_restore(int (*set_state)(int), bool &disabled, const char *failed)
+{
+    if (!disabled) return true;
+    if (set_state(1) != 0) {
+        if (failed != nullptr) fputs(failed, stderr);
+        return false;
+    }
+    disabled = false;
+    return true;
+}
+
+}  // namespace
+
+bool exclusive_outputs_off::wifi_off()
+{
+    const bool on = UI_REG->wifi_on != 0;
+    if (!output_off(wifi_switch_state_set, on, wifi_disabled_)) return false;
+    if (on && options_.wifi_settle_us != 0) ui_clock_sleep_us(options_.wifi_settle_us);
+    return true;
+}
+
+bool exclusive_outputs_off::wifi_restore()
+{
+    return output_restore(wifi_switch_state_set, wifi_disabled_, options_.wifi_restore_failed);
+}
+
+bool exclusive_outputs_off::av_off() { return output_off(av_out_state_set, UI_REG->av_out != 0, av_disabled_); }
+
+bool exclusive_outputs_off::av_restore()
+{
+    return output_restore(av_out_state_set, av_disabled_, options_.av_restore_failed);
 }

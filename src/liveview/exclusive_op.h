@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 /** Which gate goes first when both are given back. */
@@ -102,4 +103,37 @@ private:
     bool gate_held_ = false;
     bool pending_ = false;
     std::bitset<MAX_CHANGES> made_;
+};
+
+/** The radio and the video output as changes of an operation that switches them off (sleep, the
+ *  power-off preparation): each is switched off only when the settings have it on, and switched
+ *  on again by the undo only when this operation switched it off, so that an undo restores exactly
+ *  what the entry changed. An operation's change table reaches its instance by name (the hooks
+ *  take no argument), so it lives as long as the program. Thread of the operation. */
+class exclusive_outputs_off {
+public:
+    struct options {
+        uint64_t wifi_settle_us;          // the wait after the radio is switched off (0: none)
+        const char *wifi_restore_failed;  // printed on standard error when a restore fails (null: nothing)
+        const char *av_restore_failed;
+    };
+
+    explicit constexpr exclusive_outputs_off(const options &chosen) : options_(chosen) {}
+
+    bool wifi_off();
+    bool wifi_restore();
+    bool av_off();
+    bool av_restore();
+    /** Forgets what was switched off, for an operation whose own end switches the outputs on as
+     *  the settings say (a wake) or that will not be undone (a reset). */
+    void forget()
+    {
+        wifi_disabled_ = false;
+        av_disabled_ = false;
+    }
+
+private:
+    options options_;
+    bool wifi_disabled_ = false;
+    bool av_disabled_ = false;
 };

@@ -21,8 +21,10 @@
 namespace {
 
 // A menu or screen over the live view: its panel (the object the marks must stay under), when it
-// counts as open (null: while its panel and every parent are shown) and the marks it hides. A
-// screen reached from another keeps hiding what that one hid: its own entry hides the first.
+// counts as open (null: while its panel and every parent are shown) and the marks it hides. A row
+// counts only while its own screen is open, and most screens hide the one they were reached from
+// on entry: so each row names every mark that must stay hidden while its screen shows, without
+// counting on the screen below it.
 struct covering_screen {
     lv_obj_t *(*panel)();
     bool (*open)();

@@ -3,6 +3,7 @@
 
 #include "live_view_marks.h"
 #include "overlay_raise.h"
+#include "core/hidden_flag.h"
 #include "core/lang.h"
 
 #include "lvgl.h"
@@ -12,22 +13,12 @@
 // The refresh tick re-applies the same layouts, texts and flags several times a second; the toolkit
 // repaints an object on every such set, so these helpers change only what differs.
 
-/** Clears (show) or sets the hidden flag; does nothing for a NULL widget. */
-inline void live_view_obj_set_visible(lv_obj_t *obj, bool show)
-{
-    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) != show) return;
-    if (show)
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
-
 /** Shows a toast with its label set to text `text_id` of the current language, raised above the
  *  live view's marks, or hides it; does nothing for a NULL container. */
 inline void live_view_toast_set_visible(lv_obj_t *cont, lv_obj_t *label, int text_id, bool show)
 {
     if (show && cont != nullptr && label != nullptr) lv_label_set_text(label, multi_lang_text_match(text_id));
-    live_view_obj_set_visible(cont, show);
+    ui_set_hidden(cont, !show);
     if (show) overlay_raise(cont);
     // The distance screen lies over the live-view layer: under the toast from its first frame, and
     // back over the live view as soon as the toast goes.

@@ -9,6 +9,7 @@
 #include "ballistics/ballistic_adapter.h"
 #include "ballistics/reticle_dynamic.h"
 #include "core/distance_point.h"
+#include "core/hidden_flag.h"
 #include "device/ui_prop.h"
 #include "screen/gui_guider.h"
 
@@ -53,11 +54,7 @@ bool valid(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj); }
 
 void set_hidden(lv_obj_t *obj, bool hidden)
 {
-    if (!valid(obj)) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
+    if (valid(obj)) ui_set_hidden(obj, hidden);
 }
 
 void forget(lv_obj_t *obj)

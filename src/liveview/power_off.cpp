@@ -42,8 +42,8 @@ struct Preparation {
     std::mutex shutdown_preparation_mutex;
     bool shutdown_preparation_active = false;  // holds the gates (complete, or partly undone)
     bool shutdown_preparation_ready = false;   // complete: power-off may be requested
-    bool shutdown_av_disabled = false;
-    bool shutdown_wifi_disabled = false;
+    exclusive_outputs_off outputs{{0, "failed to restore Wi-Fi after cancelled shutdown\n",
+                                   "failed to restore AV output after cancelled shutdown\n"}};
     bool shutdown_smart_cursor_hidden = false;
 };
 
@@ -74,50 +74,12 @@ bool settings_save()
     return true;
 }
 
-bool wifi_off()
-{
-    if (UI_REG->wifi_on == 0) return true;
-    if (wifi_switch_state_set(0) != 0) return false;
-    g_prep.shutdown_wifi_disabled = true;
-    return true;
-}
-
-bool wifi_restore()
-{
-    if (!g_prep.shutdown_wifi_disabled) return true;
-    if (wifi_switch_state_set(1) != 0) {
-        fputs("failed to restore Wi-Fi after cancelled shutdown\n", stderr);
-        return false;
-    }
-    g_prep.shutdown_wifi_disabled = false;
-    return true;
-}
-
-bool av_off()
-{
-    if (UI_REG->av_out == 0) return true;
-    if (av_out_state_set(0) != 0) return false;
-    g_prep.shutdown_av_disabled = true;
-    return true;
-}
-
-bool av_restore()
-{
-    if (!g_prep.shutdown_av_disabled) return true;
-    if (av_out_state_set(1) != 0) {
-        fputs("failed to restore AV output after cancelled shutdown\n", stderr);
-        return false;
-    }
-    g_prep.shutdown_av_disabled = false;
-    return true;
-}
-
 // Undone in reverse: the video output, the radio, then the cursor. The saved settings stay saved.
 constexpr exclusive_change SHUTDOWN_CHANGES[] = {
     {"smart-ballistics cursor hidden", cursor_hide, cursor_show},
     {"settings saved", settings_save, nullptr},
-    {"Wi-Fi off", wifi_off, wifi_restore},
-    {"AV output off", av_off, av_restore},
+    {"Wi-Fi off", [] { return g_prep.outputs.wifi_off(); }, [] { return g_prep.outputs.wifi_restore(); }},
+    {"AV output off", [] { return g_prep.outputs.av_off(); }, [] { return g_prep.outputs.av_restore(); }},
 };
 
 exclusive_messages shutdown_messages()
@@ -367,7 +329,7 @@ void gui_low_battery_hint_set_visible(int visible)
 {
     if (visible != 0 && guider_ui.low_battery_hint_label != nullptr)
         lv_label_set_text(guider_ui.low_battery_hint_label, multi_lang_text_match(TEXT_LOW_BATTERY));
-    live_view_obj_set_visible(guider_ui.low_battery_hint_cont, visible != 0);
+    ui_set_hidden(guider_ui.low_battery_hint_cont, visible == 0);
     start_menu_overlay_zorder_refresh();
 }
 
@@ -381,7 +343,7 @@ void gui_low_battery_shutdown_time_update(int seconds)
 void gui_low_battery_shutdown_set_visible(bool visible)
 {
     if (visible) gui_low_battery_shutdown_time_update(countdown);
-    live_view_obj_set_visible(guider_ui.low_battery_shutdown_cont, visible);
+    ui_set_hidden(guider_ui.low_battery_shutdown_cont, !visible);
     start_menu_overlay_zorder_refresh();
 }
 
@@ -389,7 +351,7 @@ void gui_power_off_query_set_visible(bool show)
 {
     if (show && guider_ui.power_off_query_label != nullptr)
         lv_label_set_text(guider_ui.power_off_query_label, multi_lang_text_match(TEXT_POWER_OFF));
-    live_view_obj_set_visible(guider_ui.power_off_query_cont, show);
+    ui_set_hidden(guider_ui.power_off_query_cont, !show);
     start_menu_overlay_zorder_refresh();
 }
 
@@ -409,8 +371,7 @@ void power_off_reset()
         operation.release();
         g_prep.shutdown_preparation_active = false;
         g_prep.shutdown_preparation_ready = false;
-        g_prep.shutdown_av_disabled = false;
-        g_prep.shutdown_wifi_disabled = false;
+        g_prep.outputs.forget();
         g_prep.shutdown_smart_cursor_hidden = false;
     }
     g_low = LowBattery{};

@@ -9,6 +9,7 @@
 #include "smart_ballistics.h"
 #include "start_menu.h"
 #include "core/fonts.h"
+#include "core/hidden_flag.h"
 #include "core/lang.h"
 #include "core/side_panel.h"
 #include "core/ui_keys.h"
@@ -36,10 +37,8 @@ constexpr lv_coord_t PALETTE_LABEL_MIN = 95;
 constexpr lv_coord_t PALETTE_LABEL_MAX = 281;
 constexpr lv_coord_t PALETTE_LABEL_PAD = 36;
 constexpr lv_coord_t BAND_X = 544;
-constexpr lv_coord_t BAND_WIDTH = 140;
-constexpr lv_coord_t BAND_HEIGHT = 84;
-constexpr int BAND_SLICES = 24;
-constexpr lv_opa_t BAND_OPA_MAX = 112;
+// The side panels' band, lower and in fewer strips, dark towards the screen's right edge.
+constexpr side_panel_band_shape BAND = {24, 140, 84, true};
 constexpr lv_coord_t GUIDE_X = 532;
 constexpr lv_coord_t GUIDE_WIDTH = 13;
 constexpr lv_coord_t GUIDE_HEIGHT = 23;
@@ -95,7 +94,6 @@ struct quick_menu_state {
     lv_obj_t *title_label = nullptr;
     std::array<row_widgets, ROW_COUNT> rows{};
     lv_obj_t *highlight_rect = nullptr;
-    std::array<lv_obj_t *, BAND_SLICES> highlight_slices{};
     lv_obj_t *guide_symbol = nullptr;
     int current_item = 0;
     bool editing = false;
@@ -237,15 +235,6 @@ void pulse_icon(lv_obj_t *icon)
     icon_pop_start(icon, set_zoom_cb);
 }
 
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
-
 void set_pressed(lv_obj_t *obj, bool on)
 {
     if (obj == nullptr) return;
@@ -297,15 +286,8 @@ void write_values()
 lv_obj_t *highlight_ensure()
 {
     if (state.highlight_rect != nullptr) return state.highlight_rect;
-    lv_obj_t *band = plain_container(state.view, BAND_X, 0, BAND_WIDTH, BAND_HEIGHT);
-    for (int k = 0; k < BAND_SLICES; ++k) {
-        const lv_coord_t x = lv_coord_t(BAND_WIDTH * k / BAND_SLICES);
-        const lv_coord_t next_x = lv_coord_t(BAND_WIDTH * (k + 1) / BAND_SLICES);
-        lv_obj_t *slice = plain_container(band, x, 0, lv_coord_t(next_x - x), BAND_HEIGHT);
-        lv_obj_set_style_bg_color(slice, lv_color_black(), MAIN);
-        lv_obj_set_style_bg_opa(slice, lv_opa_t(BAND_OPA_MAX * k / (BAND_SLICES - 1)), MAIN);
-        state.highlight_slices[size_t(k)] = slice;
-    }
+    lv_obj_t *band = side_panel_band_create(state.view, BAND);
+    lv_obj_set_x(band, BAND_X);
     state.highlight_rect = band;
     return band;
 }
@@ -327,31 +309,31 @@ void update_item_selection()
     quick_menu_runtime_ensure();
     if (state.view == nullptr) return;
     write_values();
-    set_hidden(state.guide_symbol, true);
+    ui_set_hidden(state.guide_symbol, true);
     for (row_widgets &w : state.rows) {
         reset_icon_zoom(w.icon);
         set_pressed(w.icon, false);
-        set_hidden(w.content, true);
-        set_hidden(w.arrow, true);
+        ui_set_hidden(w.content, true);
+        ui_set_hidden(w.arrow, true);
     }
     const int row = state.current_item;
     const row_look &look = ROWS[row];
     row_widgets &current = state.rows[size_t(row)];
     set_pressed(current.icon, true);
-    set_hidden(current.content, false);
+    ui_set_hidden(current.content, false);
     lv_label_set_text_static(state.title_label, multi_lang_text_match(look.title_text));
-    if (state.editing && look.kind != row_kind::toggle) set_hidden(current.arrow, false);
+    if (state.editing && look.kind != row_kind::toggle) ui_set_hidden(current.arrow, false);
 
     lv_obj_t *band = highlight_ensure();
-    lv_obj_set_y(band, lv_coord_t(look.row_y + (look.icon_size - BAND_HEIGHT) / 2));
-    set_hidden(band, false);
+    lv_obj_set_y(band, lv_coord_t(look.row_y + (look.icon_size - BAND.height) / 2));
+    ui_set_hidden(band, false);
     lv_obj_move_background(band);
     pulse_icon(current.icon);
 
     lv_obj_t *guide = guide_symbol_ensure();
     lv_obj_set_y(guide, lv_coord_t(look.row_y + (look.icon_size - GUIDE_HEIGHT) / 2));
     set_pressed(guide, true);
-    set_hidden(guide, false);
+    ui_set_hidden(guide, false);
     lv_obj_move_foreground(guide);
 }
 
@@ -459,7 +441,7 @@ void goto_quick_menu()
         return;
     }
     quick_menu_runtime_ensure();
-    set_hidden(state.view, true);
+    ui_set_hidden(state.view, true);
     menu_level = 1;
     menu_item = &quick_palette_menu;
     state.current_item = 0;
@@ -473,7 +455,7 @@ void goto_quick_menu()
     if (state.view == nullptr) return;
     lv_obj_update_layout(state.view);
     update_item_selection();
-    set_hidden(state.view, false);
+    ui_set_hidden(state.view, false);
     lv_obj_move_foreground(state.view);
 }
 
@@ -487,9 +469,9 @@ bool quit_quick_menu()
     menu_level = 0;
     state.editing = false;
     for (row_widgets &w : state.rows) reset_icon_zoom(w.icon);
-    set_hidden(state.highlight_rect, true);
-    set_hidden(state.guide_symbol, true);
-    set_hidden(state.view, true);
+    ui_set_hidden(state.highlight_rect, true);
+    ui_set_hidden(state.guide_symbol, true);
+    ui_set_hidden(state.view, true);
     menu_item = &start_menu;
 
     gui_watermark_logo_restore();

@@ -23,44 +23,10 @@ struct SleepState {
     std::atomic<int> device_sleep_thread_running{DEVICE_SLEEP_AWAKE};
     // What the entry turned off, so that the undo of a failed entry restores exactly that.
     bool device_sleep_oled_disabled = false;
-    bool device_sleep_av_disabled = false;
-    bool device_sleep_wifi_disabled = false;
+    exclusive_outputs_off outputs{{WIFI_OFF_SETTLE_US, nullptr, nullptr}};
 };
 
 SleepState g_sleep;
-
-bool wifi_off()
-{
-    if (UI_REG->wifi_on == 0) return true;
-    if (wifi_switch_state_set(0) != 0) return false;
-    g_sleep.device_sleep_wifi_disabled = true;
-    ui_clock_sleep_us(WIFI_OFF_SETTLE_US);
-    return true;
-}
-
-bool wifi_restore()
-{
-    if (!g_sleep.device_sleep_wifi_disabled) return true;
-    if (wifi_switch_state_set(1) != 0) return false;
-    g_sleep.device_sleep_wifi_disabled = false;
-    return true;
-}
-
-bool av_off()
-{
-    if (UI_REG->av_out == 0) return true;
-    if (av_out_state_set(0) != 0) return false;
-    g_sleep.device_sleep_av_disabled = true;
-    return true;
-}
-
-bool av_restore()
-{
-    if (!g_sleep.device_sleep_av_disabled) return true;
-    if (av_out_state_set(1) != 0) return false;
-    g_sleep.device_sleep_av_disabled = false;
-    return true;
-}
 
 bool oled_off()
 {
@@ -88,8 +54,8 @@ bool module_to_sleep() { return module_sleep_set(1) == 0; }
 
 // Undone in reverse: the display first, then the video output, then the radio.
 constexpr exclusive_change SLEEP_CHANGES[] = {
-    {"Wi-Fi off", wifi_off, wifi_restore},
-    {"AV output off", av_off, av_restore},
+    {"Wi-Fi off", [] { return g_sleep.outputs.wifi_off(); }, [] { return g_sleep.outputs.wifi_restore(); }},
+    {"AV output off", [] { return g_sleep.outputs.av_off(); }, [] { return g_sleep.outputs.av_restore(); }},
     {"OLED off", oled_off, oled_restore},
     {"rangefinder sleep reset", lrf_reset, nullptr},
     {"module sleep", module_to_sleep, nullptr},
@@ -142,8 +108,7 @@ void sleep_enter(uint32_t key_mark)
     // Asleep: wake turns on what the settings say, so the entry's own marks are done with. The
     // gates stay held until the wake.
     g_sleep.device_sleep_oled_disabled = false;
-    g_sleep.device_sleep_av_disabled = false;
-    g_sleep.device_sleep_wifi_disabled = false;
+    g_sleep.outputs.forget();
     for (size_t i = 0; i < std::size(SLEEP_CHANGES); ++i) operation.set_change_made(i, false);
     transition_end(DEVICE_SLEEP_ASLEEP, key_mark);
     printf("device_sleep_thread_running is %d \n.", DEVICE_SLEEP_ASLEEP);
@@ -225,7 +190,6 @@ void device_sleep_reset()
     sleep_operation().release();
     for (size_t i = 0; i < std::size(SLEEP_CHANGES); ++i) sleep_operation().set_change_made(i, false);
     g_sleep.device_sleep_oled_disabled = false;
-    g_sleep.device_sleep_av_disabled = false;
-    g_sleep.device_sleep_wifi_disabled = false;
+    g_sleep.outputs.forget();
     g_sleep.device_sleep_thread_running.store(DEVICE_SLEEP_AWAKE, std::memory_order_release);
 }

@@ -79,7 +79,7 @@ void compass_layout_apply()
         if (obj == nullptr) continue;
         if (row.place) live_view_obj_place(obj, row.x, row.y);
         if (row.resize) live_view_obj_resize(obj, row.w, row.h);
-        if (row.hide) live_view_obj_set_visible(obj, false);
+        if (row.hide) ui_set_hidden(obj, true);
         if (row.centred_text) live_view_label_centre_text(obj);
     }
 }
@@ -188,7 +188,7 @@ void compass_angle_init()
 void gui_compass_angle_set_visible(bool show)
 {
     compass_layout_apply();
-    live_view_obj_set_visible(guider_ui.compass_angle_cont, show && !live_view_mark_hidden(LIVE_VIEW_MARK_COMPASS));
+    ui_set_hidden(guider_ui.compass_angle_cont, !show || live_view_mark_hidden(LIVE_VIEW_MARK_COMPASS));
 }
 
 void gui_compass_angle_set_value(int heading_deg, float pitch_deg, float roll_deg)
@@ -223,7 +223,7 @@ void gui_compass_angle_set_value(int heading_deg, float pitch_deg, float roll_de
 
 // ---- other live-view widgets ----
 
-void gui_hotspot_track_cursor_set_visible(bool show) { live_view_obj_set_visible(guider_ui.hotspot_track_cursor_img, show); }
+void gui_hotspot_track_cursor_set_visible(bool show) { ui_set_hidden(guider_ui.hotspot_track_cursor_img, !show); }
 
 void gui_hotspot_track_cursor_move(int x, int y)
 {
@@ -235,7 +235,7 @@ void gui_hotspot_track_cursor_move(int x, int y)
 void gui_shutter_protection_hint_set_visible(bool show)
 {
     if (!show) {
-        live_view_obj_set_visible(g_lazy.shutter_protection_hint_label, false);
+        ui_set_hidden(g_lazy.shutter_protection_hint_label, true);
         return;
     }
     lv_obj_t *label = shutter_protection_hint_ensure();
@@ -245,7 +245,7 @@ void gui_shutter_protection_hint_set_visible(bool show)
     if (lv_obj_get_style_text_font(label, LV_PART_MAIN) != ui_font_i18n_24())
         lv_obj_set_style_text_font(label, ui_font_i18n_24(), 0);
     live_view_label_set_text(label, multi_lang_text_match(TEXT_SHUTTER_PROTECTION));
-    live_view_obj_set_visible(label, true);
+    ui_set_hidden(label, false);
     lv_obj_move_foreground(label);
 }
 
@@ -281,7 +281,7 @@ void gui_watermark_logo_restore() { gui_watermark_logo_update(UI_REG->module_wat
 
 // ---- recording glue and toasts ----
 
-void gui_recording_cont_set_visible(bool show) { live_view_obj_set_visible(guider_ui.recording_cont, show); }
+void gui_recording_cont_set_visible(bool show) { ui_set_hidden(guider_ui.recording_cont, !show); }
 
 void gui_recording_time_update(int minutes, int seconds)
 {

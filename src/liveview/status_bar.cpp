@@ -80,11 +80,11 @@ void drive_charge_led(int present, int charging, int level)
 
 }  // namespace
 
-void gui_state_bar_set_visible(bool show) { live_view_obj_set_visible(guider_ui.state_bar_cont, show); }
-void gui_state_bar_wifi_update(int on) { live_view_obj_set_visible(guider_ui.state_bar_wifi_img, on != 0); }
-void gui_state_bar_compass_update(int on) { live_view_obj_set_visible(guider_ui.state_bar_compass_img, on != 0); }
-void gui_state_bar_lrf_update(int on) { live_view_obj_set_visible(guider_ui.state_bar_lrf_img, on != 0); }
-void gui_state_bar_hd_update(int on) { live_view_obj_set_visible(guider_ui.state_bar_hd_img, on != 0); }
+void gui_state_bar_set_visible(bool show) { ui_set_hidden(guider_ui.state_bar_cont, !show); }
+void gui_state_bar_wifi_update(int on) { ui_set_hidden(guider_ui.state_bar_wifi_img, on == 0); }
+void gui_state_bar_compass_update(int on) { ui_set_hidden(guider_ui.state_bar_compass_img, on == 0); }
+void gui_state_bar_lrf_update(int on) { ui_set_hidden(guider_ui.state_bar_lrf_img, on == 0); }
+void gui_state_bar_hd_update(int on) { ui_set_hidden(guider_ui.state_bar_hd_img, on == 0); }
 
 void gui_state_bar_zoom_val_update(int zoom_x10)
 {
@@ -154,7 +154,7 @@ void time_hour_min_refresh()
 
 void gui_state_bar_battery_value_update(int charging, int level)
 {
-    live_view_obj_set_visible(guider_ui.state_bar_charging_img, charging == 1 && level <= 99);
+    ui_set_hidden(guider_ui.state_bar_charging_img, charging != 1 || level > 99);
     if (guider_ui.state_bar_battery_img == nullptr) return;
     const lv_img_dsc_t *picture = &_battery0_5_alpha_62x36;
     for (const battery_band &band : BATTERY_BANDS) {
@@ -196,7 +196,7 @@ void battery_level_refresh()
 
 void status_bar_tick_state_reset() { g_ticks = Ticks{}; }
 
-void gui_menu_state_bar_set_visible(bool show) { live_view_obj_set_visible(guider_ui.menu_state_bar_cont, show); }
+void gui_menu_state_bar_set_visible(bool show) { ui_set_hidden(guider_ui.menu_state_bar_cont, !show); }
 
 void gui_menu_state_bar_zoom_val_update(const char *text)
 {

@@ -93,7 +93,7 @@ bool goto_lrf_set_menu()
 
     gui_lrf_distance_layout_cali_cursor();
     move_marker_to_point();
-    settings_set_hidden(guider_ui.lrf_dist_cont, false);
+    ui_set_hidden(guider_ui.lrf_dist_cont, false);
     gui_lrf_cali_view_set_visible(true);
     gui_start_menu_configure_information_set_visible(false);
 
@@ -109,7 +109,7 @@ bool quit_lrf_set_menu()
         return false;
     }
     gui_lrf_distance_layout_cali_cursor();
-    settings_set_hidden(guider_ui.lrf_dist_cont, true);
+    ui_set_hidden(guider_ui.lrf_dist_cont, true);
     gui_lrf_cali_view_set_visible(false);
     gui_lrf_cali_menu_x_state_update(3);
     gui_lrf_cali_menu_y_state_update(3);
@@ -166,7 +166,7 @@ void gui_update_lrf_cali_menu(int row)
 void gui_lrf_coor_x_set_number(int x) { settings_label_set_number(guider_ui.lrf_cali_x_label, "X=%d", x); }
 void gui_lrf_coor_y_set_number(int y) { settings_label_set_number(guider_ui.lrf_cali_y_label, "Y=%d", y); }
 
-void gui_lrf_cali_view_set_visible(bool visible) { settings_set_hidden(guider_ui.lrf_cali_cont, !visible); }
+void gui_lrf_cali_view_set_visible(bool visible) { ui_set_hidden(guider_ui.lrf_cali_cont, !visible); }
 
 void gui_lrf_cali_cursor_move(int x, int y)
 {
@@ -185,5 +185,5 @@ void gui_lrf_set_icon_with_distance_set_visible(bool visible)
     } else {
         gui_lrf_distance_layout_cali_cursor();
     }
-    settings_set_hidden(guider_ui.lrf_dist_cont, !visible);
+    ui_set_hidden(guider_ui.lrf_dist_cont, !visible);
 }

@@ -7,6 +7,7 @@
 
 #include "core/distance_point.h"
 #include "core/fonts.h"
+#include "core/hidden_flag.h"
 #include "device/device_wrappers.h"
 #include "device/module_cmd.h"
 #include "device/ui_prop.h"
@@ -79,15 +80,6 @@ lv_obj_t *target_frame_ensure()
 void move_to_parent(lv_obj_t *obj, lv_obj_t *parent)
 {
     if (lv_obj_get_parent(obj) != parent) lv_obj_set_parent(obj, parent);
-}
-
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (obj == nullptr) return;
-    if (hidden)
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
 }
 
 bool read_out_exists()
@@ -255,7 +247,7 @@ void gui_lrf_cursor_refresh_position() { gui_update_lrf_cursor(); }
 void gui_update_lrf_cursor()
 {
     if (!at_lrf_menu.load(std::memory_order_acquire)) {
-        set_hidden(g_menu.lrf_target_frame, true);
+        ui_set_hidden(g_menu.lrf_target_frame, true);
         return;
     }
     int cx = 0;
@@ -331,7 +323,7 @@ void lrf_target_frame_set_visible(bool visible)
     }
 }
 
-void gui_lrf_freeze_img_visible(bool visible) { set_hidden(guider_ui.lrf_freeze_img, !visible); }
+void gui_lrf_freeze_img_visible(bool visible) { ui_set_hidden(guider_ui.lrf_freeze_img, !visible); }
 
 lv_obj_t *lrf_target_frame_get() { return g_menu.lrf_target_frame; }
 

@@ -148,7 +148,7 @@ void quit_magnet_compass_cali(lv_timer_t *timer)
     // The figure-eight stays up at least 15 s even when the device reports success earlier.
     if (result == 0 || elapsed_ms < MAGNET_MIN_MS) return;
     end_timer_after_this_call(timer);
-    settings_set_hidden(guider_ui.compass_cali_figure8_cont, true);
+    ui_set_hidden(guider_ui.compass_cali_figure8_cont, true);
     goto_compass_acceleration_adjust();
 }
 
@@ -215,7 +215,7 @@ void compass_cali_key_func(int key)
 void goto_compass_acceleration_adjust()
 {
     set_text(guider_ui.compass_cali_level_hint_label, TEXT_LAY_FLAT);
-    settings_set_hidden(guider_ui.compass_cali_level_hint_label, false);
+    ui_set_hidden(guider_ui.compass_cali_level_hint_label, false);
     if (state.acceleration_timer != nullptr) lv_timer_del(state.acceleration_timer);
     state.acceleration_timer = lv_timer_create(quit_acceleration_compass_cali, ACCELERATION_MS, nullptr);
     lv_timer_set_repeat_count(state.acceleration_timer, 1);
@@ -235,18 +235,18 @@ void compass_cali_restore_factory_menu()
 {
     gui_factory_set_menu_set_visible(true);
     gui_menu_state_bar_set_visible(UI_REG->osd != 0);
-    settings_set_hidden(guider_ui.compass_cali_cont, true);
+    ui_set_hidden(guider_ui.compass_cali_cont, true);
 }
 
 void gui_compass_cali_set_visible(bool visible)
 {
     if (!visible) {
-        settings_set_hidden(guider_ui.compass_cali_cont, true);
+        ui_set_hidden(guider_ui.compass_cali_cont, true);
         return;
     }
-    settings_set_hidden(guider_ui.compass_cali_cont, false);
-    settings_set_hidden(guider_ui.compass_cali_figure8_cont, false);
-    settings_set_hidden(guider_ui.compass_cali_level_hint_label, true);
+    ui_set_hidden(guider_ui.compass_cali_cont, false);
+    ui_set_hidden(guider_ui.compass_cali_figure8_cont, false);
+    ui_set_hidden(guider_ui.compass_cali_level_hint_label, true);
 }
 
 void compass_cali_diag_dump_files(const char *tag)

@@ -233,6 +233,6 @@ void gui_dp_cali_menu_y_state_update(int view)
 void gui_dp_coor_x_set_number(int x) { settings_label_set_number(guider_ui.dp_cali_x_label, "X=%d", x); }
 void gui_dp_coor_y_set_number(int y) { settings_label_set_number(guider_ui.dp_cali_y_label, "Y=%d", y); }
 
-void gui_dp_cali_menu_set_visible(bool visible) { settings_set_hidden(guider_ui.dp_cali_cont, !visible); }
-void gui_dp_query_set_visible(bool visible) { settings_set_hidden(guider_ui.dp_save_query_cont, !visible); }
+void gui_dp_cali_menu_set_visible(bool visible) { ui_set_hidden(guider_ui.dp_cali_cont, !visible); }
+void gui_dp_query_set_visible(bool visible) { ui_set_hidden(guider_ui.dp_save_query_cont, !visible); }
 void gui_dp_save_yes_no_set_value(int yes) { settings_set_pressed(guider_ui.dp_save_yes_no_btn, yes == 0); }

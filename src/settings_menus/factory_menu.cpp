@@ -34,9 +34,7 @@ constexpr int TEXT_COMPASS = 52;
 constexpr int TEXT_LENS = 53;
 
 struct factory_menu_state {
-    settings_runtime_widget factory_lens_cont;
-    settings_runtime_widget factory_lens_img;
-    settings_runtime_widget factory_lens_label;
+    settings_runtime_row factory_lens;
     settings_runtime_widget factory_lens_value;
     settings_runtime_widget factory_lens_guide_symbol;
 };
@@ -55,45 +53,29 @@ void style_plain_image(lv_obj_t *img)
     lv_obj_set_style_img_opa(img, LV_OPA_COVER, MAIN);
 }
 
-void style_row_label(lv_obj_t *label, int letter_space, lv_text_align_t align)
+// The lens row's value: the row's name's font, right-aligned against the guide arrow.
+void style_value_label(lv_obj_t *label)
 {
     lv_label_set_long_mode(label, LV_LABEL_LONG_CLIP);
     lv_obj_set_style_text_color(label, lv_color_white(), MAIN);
     lv_obj_set_style_text_font(label, ui_font_i18n_28(), MAIN);
-    lv_obj_set_style_text_letter_space(label, letter_space, MAIN);
-    lv_obj_set_style_text_align(label, align, MAIN);
+    lv_obj_set_style_text_letter_space(label, 0, MAIN);
+    lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_RIGHT, MAIN);
     lv_obj_set_style_bg_opa(label, LV_OPA_TRANSP, MAIN);
 }
 
+constexpr settings_row_look LENS_ROW = {
+    {36, 240}, &_bar_zoom_img_alpha_44x44, {42, 40}, {102, 48}, 640, LV_LABEL_LONG_CLIP, 2, TEXT_LENS,
+};
+
 void lens_row_ensure()
 {
-    if (state.factory_lens_cont.obj != nullptr && !lv_obj_is_valid(state.factory_lens_cont.obj)) state = {};
-    if (state.factory_lens_cont.obj != nullptr) return;
-    lv_obj_t *menu = guider_ui.factory_menu_cont;
-    if (menu == nullptr || !lv_obj_is_valid(menu)) return;
-    state = {};  // a row half-deleted by the toolkit is built again whole
-
-    lv_obj_t *cont = settings_row_cont_create(menu, 36, 240);
-    state.factory_lens_cont.adopt(cont);
-
-    lv_obj_t *img = lv_img_create(cont);
-    lv_img_set_src(img, &_bar_zoom_img_alpha_44x44);
-    lv_obj_set_pos(img, 42, 40);
-    lv_obj_set_size(img, 44, 44);
-    style_plain_image(img);
-    state.factory_lens_img.adopt(img);
-
-    lv_obj_t *label = lv_label_create(cont);
-    lv_obj_set_pos(label, 102, 48);
-    lv_obj_set_size(label, 640, 36);
-    style_row_label(label, 2, LV_TEXT_ALIGN_LEFT);
-    lv_label_set_text_static(label, multi_lang_text_match(TEXT_LENS));
-    state.factory_lens_label.adopt(label);
-
+    lv_obj_t *cont = settings_runtime_row_ensure(state.factory_lens, guider_ui.factory_menu_cont, LENS_ROW);
+    if (cont == nullptr) return;  // standing, or no menu to stand on
     lv_obj_t *value = lv_label_create(cont);
     lv_obj_set_pos(value, 912, 48);
     lv_obj_set_size(value, 220, 36);
-    style_row_label(value, 0, LV_TEXT_ALIGN_RIGHT);
+    style_value_label(value);
     lv_label_set_text_static(value, lens_text());
     state.factory_lens_value.adopt(value);
 
@@ -137,8 +119,8 @@ void goto_factory_menu()
     lens_row_ensure();
     if (guider_ui.factory_menu_compass_cali_label != nullptr)
         lv_label_set_text_static(guider_ui.factory_menu_compass_cali_label, multi_lang_text_match(TEXT_COMPASS));
-    if (state.factory_lens_label.obj != nullptr)
-        lv_label_set_text_static(state.factory_lens_label.obj, multi_lang_text_match(TEXT_LENS));
+    if (state.factory_lens.label.obj != nullptr)
+        lv_label_set_text_static(state.factory_lens.label.obj, multi_lang_text_match(TEXT_LENS));
     if (state.factory_lens_value.obj != nullptr) lv_label_set_text_static(state.factory_lens_value.obj, lens_text());
 
     gui_factory_set_menu_set_visible(true);
@@ -225,12 +207,12 @@ void gui_factory_menu_compass_cali_state_update(int view)
     row_highlight(guider_ui.factory_menu_compass_cali_cont, view);
 }
 
-void gui_factory_menu_lens_state_update(int view) { row_highlight(state.factory_lens_cont.obj, view); }
+void gui_factory_menu_lens_state_update(int view) { row_highlight(state.factory_lens.cont.obj, view); }
 
-void gui_factory_set_menu_set_visible(bool visible) { settings_set_hidden(guider_ui.factory_menu_cont, !visible); }
+void gui_factory_set_menu_set_visible(bool visible) { ui_set_hidden(guider_ui.factory_menu_cont, !visible); }
 
 lv_obj_t *factory_lens_value_get() { return state.factory_lens_value.obj; }
-lv_obj_t *factory_lens_cont_get() { return state.factory_lens_cont.obj; }
+lv_obj_t *factory_lens_cont_get() { return state.factory_lens.cont.obj; }
 
 extern "C" int ui_open_menu_by_name(const char *name)
 {

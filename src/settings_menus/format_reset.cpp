@@ -101,8 +101,8 @@ void query_set_visible(bool visible, int question)
 {
     if (visible && guider_ui.restore_query_label != nullptr)
         lv_label_set_text_static(guider_ui.restore_query_label, multi_lang_text_match(question));
-    settings_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
-    settings_set_hidden(guider_ui.restore_query_cont, !visible);
+    ui_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
+    ui_set_hidden(guider_ui.restore_query_cont, !visible);
 }
 
 void yes_no_set_value(int value)
@@ -155,7 +155,7 @@ void start_format()
         format.worker = std::thread(execute_formatting);
     } catch (const std::system_error &error) {
         fprintf(stderr, "execute_formatting_thread create failed: %d\n", error.code().value());
-        settings_set_hidden(guider_ui.format_progress_cont, true);
+        ui_set_hidden(guider_ui.format_progress_cont, true);
         if (format.resources_reserved.exchange(false)) format.operation.release();
         formatting_worker_result.store(FORMATTING_RESULT_IDLE, std::memory_order_release);
         format_refused();
@@ -285,7 +285,7 @@ void gui_format_in_progress_set_visible(bool visible)
 {
     if (visible && guider_ui.format_progress_label != nullptr)
         lv_label_set_text_static(guider_ui.format_progress_label, multi_lang_text_match(40));
-    settings_set_hidden(guider_ui.format_progress_cont, !visible);
+    ui_set_hidden(guider_ui.format_progress_cont, !visible);
 }
 
 // ---- the worker and its completion ----
@@ -312,7 +312,7 @@ void formatting_completion_on_timer(lv_timer_t *)
 
     ui_lock_guard lock(mutex);
     if (result == FORMATTING_RESULT_FAILED) fputs("formatting SDK operation failed\n", stderr);
-    settings_set_hidden(guider_ui.format_progress_cont, true);
+    ui_set_hidden(guider_ui.format_progress_cont, true);
     gui_restore_menu_set_visible(0);
     if (format.resources_reserved.exchange(false)) format.operation.release();
     formatting.store(0);

@@ -32,10 +32,12 @@ constexpr lv_style_selector_t MAIN = LV_PART_MAIN;
 constexpr int ROWS = 7;
 constexpr int WATERMARK_ROW = 6;
 
+constexpr settings_row_look WATERMARK_ROW_LOOK = {
+    {39, 923}, &_watermark_img_alpha_28x28, {48, 46}, {104, 44}, 831, LV_LABEL_LONG_WRAP, 0, 101,
+};
+
 struct function_menu_state {
-    settings_runtime_widget watermark_cont;
-    settings_runtime_widget watermark_img;
-    settings_runtime_widget watermark_label;
+    settings_runtime_row watermark;
     settings_runtime_widget watermark_switch;
 };
 
@@ -170,7 +172,7 @@ bool goto_func_set_menu_checked()
         {guider_ui.func_menu_shutter_label, 19},
         {guider_ui.func_menu_compass_label, 20},
         {guider_ui.func_menu_lrf_cali_label, 21},
-        {state.watermark_label.obj, 101},
+        {state.watermark.label.obj, WATERMARK_ROW_LOOK.text_id},
     }};
     for (const auto &[label, text] : captions)
         if (label != nullptr) lv_label_set_text_static(label, multi_lang_text_match(text));
@@ -222,7 +224,7 @@ void func_menu_value_adjust(int key) { menu_value_handle_key(key, settings_ignor
 
 // ---- widgets ----
 
-void gui_func_set_menu_set_visible(bool visible) { settings_set_hidden(guider_ui.func_menu_cont, !visible); }
+void gui_func_set_menu_set_visible(bool visible) { ui_set_hidden(guider_ui.func_menu_cont, !visible); }
 
 void gui_func_menu_dp_cali_value_update()
 {
@@ -267,8 +269,8 @@ void gui_func_menu_lrf_cali_state_update(int view) { calibration_row_view(guider
 void gui_func_menu_watermark_state_update(int view)
 {
     func_menu_watermark_runtime_ensure();
-    if (state.watermark_cont.obj == nullptr || state.watermark_switch.obj == nullptr) return;
-    switch_row_view(state.watermark_cont.obj, state.watermark_switch.obj, view);
+    if (state.watermark.cont.obj == nullptr || state.watermark_switch.obj == nullptr) return;
+    switch_row_view(state.watermark.cont.obj, state.watermark_switch.obj, view);
 }
 
 void gui_burn_protect_on_off_switch(int value) { switch_images(guider_ui.func_menu_burn_protect_switch_btn, value); }
@@ -283,43 +285,8 @@ void gui_watermark_on_off_switch(int value)
 
 void func_menu_watermark_runtime_ensure()
 {
-    if (state.watermark_cont.obj != nullptr && !lv_obj_is_valid(state.watermark_cont.obj)) state = {};
-    if (state.watermark_cont.obj != nullptr) return;
-    lv_obj_t *menu = guider_ui.func_menu_cont;
-    if (menu == nullptr || !lv_obj_is_valid(menu)) return;
-    state = {};  // a row half-deleted by the toolkit is built again whole
-
-    lv_obj_t *cont = settings_row_cont_create(menu, 39, 923);
-    state.watermark_cont.adopt(cont);
-
-    lv_obj_t *img = lv_img_create(cont);
-    lv_img_set_src(img, &_watermark_img_alpha_28x28);
-    lv_obj_set_pos(img, 48, 46);
-    lv_obj_set_size(img, 28, 28);
-    lv_obj_set_style_img_recolor_opa(img, LV_OPA_TRANSP, MAIN);
-    lv_obj_set_style_img_opa(img, LV_OPA_COVER, MAIN);
-    lv_obj_set_style_radius(img, 0, MAIN);
-    lv_obj_set_style_clip_corner(img, true, MAIN);
-    state.watermark_img.adopt(img);
-
-    lv_obj_t *label = lv_label_create(cont);
-    lv_obj_set_pos(label, 104, 44);
-    lv_obj_set_size(label, 831, 36);
-    lv_label_set_long_mode(label, LV_LABEL_LONG_WRAP);
-    lv_obj_set_style_border_width(label, 0, MAIN);
-    lv_obj_set_style_radius(label, 0, MAIN);
-    lv_obj_set_style_text_color(label, lv_color_white(), MAIN);
-    lv_obj_set_style_text_opa(label, LV_OPA_COVER, MAIN);
-    lv_obj_set_style_text_font(label, ui_font_i18n_28(), MAIN);
-    lv_obj_set_style_text_letter_space(label, 0, MAIN);
-    lv_obj_set_style_text_line_space(label, 0, MAIN);
-    lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_LEFT, MAIN);
-    lv_obj_set_style_bg_opa(label, LV_OPA_TRANSP, MAIN);
-    lv_obj_set_style_pad_all(label, 0, MAIN);
-    lv_obj_set_style_shadow_width(label, 0, MAIN);
-    lv_label_set_text_static(label, multi_lang_text_match(101));
-    state.watermark_label.adopt(label);
-
+    lv_obj_t *cont = settings_runtime_row_ensure(state.watermark, guider_ui.func_menu_cont, WATERMARK_ROW_LOOK);
+    if (cont == nullptr) return;  // standing, or no menu to stand on
     lv_obj_t *button = lv_imgbtn_create(cont);
     lv_obj_add_flag(button, LV_OBJ_FLAG_CHECKABLE);
     lv_obj_set_pos(button, 1133, 40);
@@ -336,7 +303,7 @@ void func_menu_watermark_runtime_ensure()
     switch_images(button, UI_REG->module_watermark);
 }
 
-lv_obj_t *func_menu_watermark_cont_get() { return state.watermark_cont.obj; }
+lv_obj_t *func_menu_watermark_cont_get() { return state.watermark.cont.obj; }
 lv_obj_t *func_menu_watermark_switch_get() { return state.watermark_switch.obj; }
 
 // ---- toggles ----

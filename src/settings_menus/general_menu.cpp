@@ -124,7 +124,7 @@ bool goto_general_menu_checked()
         return false;
     }
     gui_system_menu_set_visible(false);
-    settings_set_hidden(guider_ui.general_menu_cont, false);
+    ui_set_hidden(guider_ui.general_menu_cont, false);
     gui_general_menu_nevigation_select(0);
     gui_general_menu_language_select_value_update(UI_REG->local_language);
     gui_general_menu_time_unit_select_value_update(UI_REG->module_time_unit);
@@ -147,7 +147,7 @@ bool quit_general_menu_checked()
         fputs("general menu exit deferred because PIP restore failed\n", stderr);
         return false;
     }
-    settings_set_hidden(guider_ui.general_menu_cont, true);
+    ui_set_hidden(guider_ui.general_menu_cont, true);
     gui_system_menu_set_visible(true);
     gui_state_bar_set_visible(UI_REG->osd != 0);
     gui_menu_state_bar_set_visible(false);
@@ -211,7 +211,7 @@ void gui_general_menu_captions_update()
         if (labels[i] != nullptr) lv_label_set_text_static(labels[i], multi_lang_text_match(22 + int(i)));
 }
 
-void gui_general_menu_set_visible(bool visible) { settings_set_hidden(guider_ui.general_menu_cont, !visible); }
+void gui_general_menu_set_visible(bool visible) { ui_set_hidden(guider_ui.general_menu_cont, !visible); }
 
 // ---- language ----
 
@@ -257,14 +257,14 @@ void gui_language_selected_update(int language)
         set_checked(checks[size_t(row)], false);
         if (shown >= LANGUAGES) {
             set_text(names[size_t(row)], "");
-            settings_set_hidden(names[size_t(row)], true);
-            settings_set_hidden(checks[size_t(row)], true);
+            ui_set_hidden(names[size_t(row)], true);
+            ui_set_hidden(checks[size_t(row)], true);
             continue;
         }
         if (names[size_t(row)] != nullptr)
             lv_label_set_text_static(names[size_t(row)], LANGUAGE_NAMES[size_t(shown)]);
-        settings_set_hidden(names[size_t(row)], false);
-        settings_set_hidden(checks[size_t(row)], false);
+        ui_set_hidden(names[size_t(row)], false);
+        ui_set_hidden(checks[size_t(row)], false);
         set_checked(checks[size_t(row)], shown == language);
     }
 }
@@ -272,8 +272,8 @@ void gui_language_selected_update(int language)
 void gui_general_menu_set_language_popup_visible(bool visible)
 {
     if (visible) general_menu_language_popup_font_apply();
-    settings_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
-    settings_set_hidden(guider_ui.language_popup_cont, !visible);
+    ui_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
+    ui_set_hidden(guider_ui.language_popup_cont, !visible);
 }
 
 void goto_language_setting()
@@ -305,8 +305,8 @@ void gui_time_unit_selected_update(int unit)
 
 void gui_general_menu_set_time_unit_popup_visible(bool visible)
 {
-    settings_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
-    settings_set_hidden(guider_ui.time_unit_popup_cont, !visible);
+    ui_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
+    ui_set_hidden(guider_ui.time_unit_popup_cont, !visible);
 }
 
 void goto_time_unit_setting()
@@ -372,8 +372,8 @@ void gui_device_information_update()
 
 void gui_general_menu_set_device_information_popup_visible(bool visible)
 {
-    settings_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
-    settings_set_hidden(guider_ui.device_information_cont, !visible);
+    ui_set_hidden(guider_ui.general_menu_popup_mask_cont, !visible);
+    ui_set_hidden(guider_ui.device_information_cont, !visible);
 }
 
 void goto_device_information_menu()

@@ -9,6 +9,7 @@
 #include "system_menu_values.h"
 
 #include "aiming/zeroing_menu.h"
+#include "core/hidden_flag.h"
 #include "core/lang.h"
 #include "core/side_panel.h"
 #include "core/ui_keys.h"
@@ -79,7 +80,9 @@ constexpr side_panel_config PANEL_CONFIG = {&guider_ui.system_menu_cont, &guider
 
 struct system_menu_state {
     int current_page = 0;
-    side_panel panel{PANEL_CONFIG};  // while it slides out: no band, no arrow
+    // The slides, band and pop. From the slide-out's start to its end (closing()) neither the band
+    // nor the guide arrow is placed.
+    side_panel panel{PANEL_CONFIG};
     runtime_widget guide_symbol;
     runtime_widget hd_img;
     runtime_widget hd_cont;
@@ -242,8 +245,6 @@ int index_of(int id)
 int page_of(int index) { return index >= ROWS_PER_PAGE ? 1 : 0; }
 lv_coord_t row_y(int index) { return system_menu_row_y[index % ROWS_PER_PAGE]; }
 
-constexpr auto set_hidden = ui_set_hidden;
-
 void set_pressed(lv_obj_t *button, bool pressed)
 {
     // Setting an image button's state redraws it even when the state stays the same.
@@ -290,7 +291,7 @@ void place_guide_symbol(int index)
     move_into(arrow, parent);
     lv_obj_set_pos(arrow, GUIDE_X, lv_coord_t(row_y(index) + (side_panel_icon_height(icon) - GUIDE_HEIGHT) / 2));
     set_pressed(arrow, true);
-    set_hidden(arrow, false);
+    ui_set_hidden(arrow, false);
     lv_obj_move_foreground(arrow);
 }
 
@@ -305,22 +306,22 @@ void item_view(int index, int view)
         if (guider_ui.system_menu_title_label != nullptr)
             lv_label_set_text_static(guider_ui.system_menu_title_label, multi_lang_text_match(look.title_text));
         set_pressed(icon, true);
-        set_hidden(value_cont, false);
+        ui_set_hidden(value_cont, false);
         system_menu_highlight_focus(item.id);
         break;
     case 1:
         set_pressed(icon, false);
-        set_hidden(value_cont, true);
+        ui_set_hidden(value_cont, true);
         state.panel.settle_icon(icon);
         break;
     case 2:
     case 3: {
         const bool editing = view == 2;
         if (look.editing == editing_kind::pip_arrows) {
-            set_hidden(state.pip_up.obj, !editing);
-            set_hidden(state.pip_down.obj, !editing);
+            ui_set_hidden(state.pip_up.obj, !editing);
+            ui_set_hidden(state.pip_down.obj, !editing);
         } else if (look.editing == editing_kind::shown) {
-            set_hidden(*look.editing_widget, !editing);
+            ui_set_hidden(*look.editing_widget, !editing);
         } else if (look.editing == editing_kind::pressed) {
             set_pressed(*look.editing_widget, editing);
         }
@@ -466,7 +467,7 @@ void system_menu_apply_layout()
 {
     system_menu_hd_runtime_ensure();
     system_menu_pip_runtime_ensure();
-    for (lv_obj_t *G::*slot : retired_widgets) set_hidden(guider_ui.*slot, true);
+    for (lv_obj_t *G::*slot : retired_widgets) ui_set_hidden(guider_ui.*slot, true);
 
     for (int i = 0; i < ITEM_COUNT; ++i) {
         const system_menu_item &item = system_menu_items[i];
@@ -492,8 +493,8 @@ void system_menu_apply_page_visibility(int page)
     for (int i = 0; i < ITEM_COUNT; ++i) {
         const system_menu_item &item = system_menu_items[i];
         const bool on_page = page_of(i) == page;
-        set_hidden(*item.icon, !on_page);
-        if (!on_page && item.value_cont != nullptr) set_hidden(*item.value_cont, true);
+        ui_set_hidden(*item.icon, !on_page);
+        if (!on_page && item.value_cont != nullptr) ui_set_hidden(*item.value_cont, true);
     }
 }
 
@@ -502,8 +503,8 @@ void gui_system_menu_set_page_change(int page)
     system_menu_model_rebuild();
     system_menu_apply_layout();
     state.current_page = page;
-    set_hidden(guider_ui.system_menu_page1_cont, page != 0);
-    set_hidden(guider_ui.system_menu_page2_cont, page == 0);
+    ui_set_hidden(guider_ui.system_menu_page1_cont, page != 0);
+    ui_set_hidden(guider_ui.system_menu_page2_cont, page == 0);
     set_pressed(guider_ui.system_menu_page1_dot_btn, page == 0);
     set_pressed(guider_ui.system_menu_page2_dot_btn, page == 1);
     system_menu_apply_page_visibility(page);
@@ -543,7 +544,7 @@ void system_menu_highlight_focus(int id)
 
 // The references forget deleted widgets themselves, so these need not search the toolkit's tree.
 void system_menu_highlight_hide() { state.panel.hide_band(); }
-void system_menu_guide_symbol_hide() { set_hidden(state.guide_symbol.obj, true); }
+void system_menu_guide_symbol_hide() { ui_set_hidden(state.guide_symbol.obj, true); }
 
 // ---- the slide ----
 
@@ -577,8 +578,8 @@ void gui_system_menu_pip_state_update(int view)
     item_view(2, view);
     if (view == 0) gui_pip_mode_update(UI_REG->module_pip);
     if (view == 1) {
-        set_hidden(state.pip_up.obj, true);
-        set_hidden(state.pip_down.obj, true);
+        ui_set_hidden(state.pip_up.obj, true);
+        ui_set_hidden(state.pip_down.obj, true);
     }
 }
 
@@ -656,7 +657,7 @@ void system_menu_hd_runtime_ensure()
 
 void system_menu_pip_runtime_ensure()
 {
-    set_hidden(guider_ui.system_menu_pip_switch_btn, true);
+    ui_set_hidden(guider_ui.system_menu_pip_switch_btn, true);
     lv_obj_t *cont = guider_ui.system_menu_pip_cont;
     if (cont == nullptr) return;
     if (state.pip_label.obj == nullptr) {

@@ -65,8 +65,8 @@ void field_view(const field &f, int view)
             lv_obj_set_style_text_color(value, view == 0 ? SETTINGS_FOCUS_COLOR : lv_color_white(), MAIN);
         break;
     }
-    case 2: settings_set_hidden(guider_ui.*f.arrows, false); break;
-    case 3: settings_set_hidden(guider_ui.*f.arrows, true); break;
+    case 2: ui_set_hidden(guider_ui.*f.arrows, false); break;
+    case 3: ui_set_hidden(guider_ui.*f.arrows, true); break;
     default: break;
     }
 }
@@ -347,8 +347,8 @@ void gui_time_menu_PM_state_update(int view)
     if (view == 2 || view == 3) settings_set_pressed(guider_ui.time_menu_pm_check_btn, view == 2);
 }
 
-void gui_time_menu_set_visible(bool visible) { settings_set_hidden(guider_ui.time_menu_cont, !visible); }
-void gui_time_menu_12h_set_visible(bool visible) { settings_set_hidden(guider_ui.time_menu_12h_cont, !visible); }
+void gui_time_menu_set_visible(bool visible) { ui_set_hidden(guider_ui.time_menu_cont, !visible); }
+void gui_time_menu_12h_set_visible(bool visible) { ui_set_hidden(guider_ui.time_menu_12h_cont, !visible); }
 
 void gui_day_val_update(int day) { write_value(guider_ui.time_menu_day_value_label, "%02d", day); }
 void gui_month_val_update(int month) { write_value(guider_ui.time_menu_month_value_label, "%02d", month); }

@@ -11,6 +11,7 @@ namespace {
 
 lv_obj_t *panel_slot = nullptr;
 lv_obj_t *column_slot = nullptr;
+lv_obj_t *no_home = nullptr;  // a band home that the screen did not build
 
 void held_slid_in(lv_anim_t *);
 void held_slid_out(lv_anim_t *anim);
@@ -23,8 +24,12 @@ constexpr side_panel_config HELD = {&panel_slot,         &column_slot, 0, side_p
 constexpr side_panel_config QUICK = {&panel_slot,         &panel_slot, 1,      side_panel_set_x, side_panel_set_opa,
                                      side_panel_set_zoom, nullptr,     quick_slid_out};
 
+constexpr side_panel_config HOMELESS = {&panel_slot,         &no_home, 0,      side_panel_set_x, side_panel_set_opa,
+                                        side_panel_set_zoom, nullptr,  nullptr};
+
 side_panel held{HELD};
 side_panel quick{QUICK};
+side_panel homeless{HOMELESS};
 
 void held_slid_in(lv_anim_t *) { held.slide_in_ended(); }
 void held_slid_out(lv_anim_t *anim) { held.slide_out_ended(anim); }
@@ -186,6 +191,17 @@ TEST_F(SidePanelTest, ABandTheToolkitDeletedIsForgottenAndBuiltAgain)
     ASSERT_NE(held.band(), nullptr);
     EXPECT_EQ(lv_obj_get_parent(held.band()), column_slot);
     EXPECT_TRUE(shown(held.band()));
+}
+
+TEST_F(SidePanelTest, WithoutItsHomeNoBandIsMadeAndNoStrayScreenEither)
+{
+    lv_disp_t *display = lv_disp_get_default();
+    const uint32_t screens = display->screen_cnt;
+    lv_obj_t *icon = icon_at(203);
+    homeless.focus(icon, 203);
+    EXPECT_EQ(homeless.band(), nullptr);
+    EXPECT_EQ(display->screen_cnt, screens);
+    EXPECT_FALSE(popping(icon));
 }
 
 TEST_F(SidePanelTest, TheSlideOutHidesTheBandAndEndsWithThePanelHiddenAtRestAndOpaque)

@@ -1,0 +1,18 @@
+// A widget's hidden flag, changed only when it changes: the one way the product shows and hides a
+// widget.
+#pragma once
+
+#include "lvgl.h"
+
+/** Sets or clears the hidden flag of `obj` (null is ignored), touching the widget only when the
+ *  flag changes, so that a focus step or a refresh tick redraws only what it really changed. The
+ *  widget must be live: a caller holding a pointer the toolkit may have deleted checks it first.
+ *  User-interface thread. */
+inline void ui_set_hidden(lv_obj_t *obj, bool hidden)
+{
+    if (obj == nullptr || lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN) == hidden) return;
+    if (hidden)
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
+    else
+        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
+}
