@@ -226,7 +226,10 @@ TEST_P(StartupFailure, TearsTheRuntimeDownAgainAndKeepsWhatWasDoneBefore)
         }
     }
     EXPECT_EQ(ui_key_dispatch_timer_id, nullptr);
-    EXPECT_EQ(thread_count(), threads_before);
+    // A joined thread can stay listed for a moment after its join returns: the kernel clears the
+    // thread's id, which the join waits for, before it takes the thread off the list.
+    EXPECT_TRUE(ui_test_wait_real([&] { return thread_count() == threads_before; }))
+        << thread_count() << " threads, " << threads_before << " before";
 
     // The phone bridge is closed for good: a request fails and it cannot start again.
     EXPECT_EQ(phone_request_submit(PHONE_REQ_BRIGHTNESS, 7, 0), -1);
