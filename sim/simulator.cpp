@@ -320,6 +320,8 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
             if (config == nullptr) break;
             if (!wait_keys_settled(KEYS_SETTLE_TIMEOUT_MS)) return "line " + std::to_string(step.line) + ": keys were lost on the way to the user interface";
             standin_sleep_us(SNAP_SETTLE_US);
+            // A key it waited for may have powered the device off: nothing after that is played.
+            if (device_stopping() || powered_off_ends_run()) return "";
             if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
             break;
         case key_script_step::kind::show:

@@ -432,6 +432,8 @@ TEST(SimRun, APowerOffEndsTheRunWithAllOfItsWorkDone)
     } cases[] = {
         {"power-off-last-key", "key POWER\nkey ENTER\n"},
         {"power-off-then-more", "wait 300\nkey POWER\nwait 200\nkey ENTER\nwait 3000\nsnap never\n"},
+        // The snapshot waits for the confirming key to settle, and so for the whole power-off.
+        {"power-off-then-snap", "wait 300\nkey POWER\nwait 200\nkey ENTER\nsnap never\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
