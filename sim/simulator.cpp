@@ -344,6 +344,8 @@ std::string play(const key_script &script, const SimConfig *config, bool *stoppe
             if (config == nullptr) break;
             if (const std::optional<std::string> why = keys_not_settled(step); why) return *why;
             standin_sleep_us(SNAP_SETTLE_US);
+            // A key it waited for may have powered the device off: nothing after that is played.
+            if (device_stopping() || powered_off_ends_run()) return "";
             if (!write_snapshot(*config, step.name)) return "line " + std::to_string(step.line) + ": snapshot failed";
             break;
         case key_script_step::kind::show:

@@ -24,5 +24,10 @@ for the sight's processor. Exit status: 0 built, else the build's; 2 bad argumen
     *) echo "build.sh: unknown configuration '$config' (release, asan, tsan, aarch64)" >&2; exit 2 ;;
 esac
 dir="$root/build/$config"
+# Scripts that build before they run (tools/sim.sh) may be started side by side: one build at a
+# time per configuration, the others then find it done (two at once break the build directory).
+mkdir -p "$dir"
+exec 9>"$dir/.build.lock"
+flock 9
 cmake -S "$root" -B "$dir" -G Ninja -DSIGHT_SANITIZE="$sanitize" "${extra[@]}" >/dev/null
 cmake --build "$dir"

@@ -366,6 +366,36 @@ TEST(SimRun, TheBundledDemoPlaysAndWritesEverySnapshot)
     fs::remove_all(run.dir);
 }
 
+// The demo's shutter-protection snapshots come out the same whenever the once-a-second shutter
+// poll answers: played from the demo's settings with a whole poll period added before each of
+// them, the refused manual shutter still shows the hint and the accepted one still does not.
+TEST(SimRun, TheDemosShutterHintDoesNotDependOnWhenThePollAnswers)
+{
+    const fs::path demo_path = SIGHT_DEMO_SCRIPT;
+    const std::string refused = "10-manual-shutter-refused", accepted = "11-photo-saved", before = "09-compass";
+    std::ifstream demo(demo_path);
+    std::string script;
+    for (std::string line; std::getline(demo, line);) {
+        if (line == "snap " + refused || line == "snap " + accepted) script += "wait 1100\n";
+        script += line + "\n";
+    }
+    ASSERT_NE(script.find("wait 1100\nsnap " + refused), std::string::npos) << "the demo no longer takes " << refused;
+    ASSERT_NE(script.find("wait 1100\nsnap " + accepted), std::string::npos) << "the demo no longer takes " << accepted;
+
+    SimRun run = start_simulator("demo-late-snaps", script, {}, [&](const fs::path &dir) {
+        fs::copy_file(demo_path.parent_path() / "demo.conf", dir / "settings.conf");
+    });
+    finish_simulator(run, "demo-late-snaps");
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<uint32_t> plain = read_png(run.snapshot(before)), with_hint = read_png(run.snapshot(refused)),
+                                without = read_png(run.snapshot(accepted));
+    ASSERT_TRUE(!plain.empty() && !with_hint.empty() && !without.empty());
+    constexpr Rect HINT{262, 492, 1082, 588};
+    EXPECT_GT(changed_share(plain, with_hint, HINT), 0.3) << "the hint is shown";
+    EXPECT_LT(changed_share(plain, without, HINT), 0.01) << "no hint";
+    fs::remove_all(run.dir);
+}
+
 }  // namespace
 
 namespace {
@@ -413,6 +443,8 @@ TEST(SimRun, APowerOffEndsTheRunWithAllOfItsWorkDone)
     } cases[] = {
         {"power-off-last-key", "key POWER\nkey ENTER\n"},
         {"power-off-then-more", "wait 300\nkey POWER\nwait 200\nkey ENTER\nwait 3000\nsnap never\n"},
+        // The snapshot waits for the confirming key to settle, and so for the whole power-off.
+        {"power-off-then-snap", "wait 300\nkey POWER\nwait 200\nkey ENTER\nsnap never\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
