@@ -89,7 +89,8 @@ SimConfig read_config()
 // The run's exit status when it is not the user interface's own 0: a failed run, or a stop
 // signal's conventional 128 + N. It is set as the process leaves, after every other end step ran
 // (the user interface's, the workers' joins), which is why this object is made when the library
-// loads, before any of theirs.
+// loads, before any of theirs. A stop signal that came only while the run was already ending (a
+// format being waited for, the trace being written) still ends it with the signal's status.
 struct ExitStatus {
     std::atomic<int> status{-1};
 
@@ -98,7 +99,11 @@ struct ExitStatus {
     ExitStatus &operator=(const ExitStatus &) = delete;
     ~ExitStatus()
     {
-        const int code = status.load();
+        int code = status.load();
+        if (const int signo = standin_stop_signal(); code < 0 && signo != 0) {
+            printf("simulator: SIG%s received while the run was ending\n", sigabbrev_np(signo));
+            code = 128 + signo;
+        }
         if (code < 0) return;
         fflush(nullptr);
         standin_remove_private_root();  // _exit skips the stand-in's own clean-up

@@ -844,7 +844,7 @@ constexpr char WORKER_LET_GO[] = "formatting worker let go to finish on its own"
 
 // The ways a run ends while the SD card is being formatted; the script's end and `stop` are what
 // the device library's own stop does to the user interface.
-enum class Way { script_end, stop, power_off, signal, window_closed };
+enum class Way { script_end, stop, power_off, signal, signal_while_ending, window_closed };
 
 struct EndCase {
     const char *name;
@@ -895,6 +895,10 @@ std::optional<SimRun> run_and_end(const EndCase &c, const std::string &name)
             << read_text(run.dir / "stderr");
         kill(run.pid, c.signo);
     }
+    if (c.way == Way::signal_while_ending) {
+        EXPECT_TRUE(wait_for_text(run, "stdout", FORMAT_STILL_RUNNING)) << read_text(run.dir / "stdout");
+        kill(run.pid, c.signo);
+    }
     finish_simulator(run, name);
     return run;
 }
@@ -907,7 +911,10 @@ void expect_an_orderly_end_during_the_format(const EndCase &c)
     const std::optional<SimRun> ended = run_and_end(c, std::string("format-end-") + c.name);
     if (!ended) return;
     const SimRun &run = *ended;
-    EXPECT_EQ(run.exit_status, c.way == Way::signal ? 128 + c.signo : 0) << run.err;
+    EXPECT_EQ(run.exit_status, c.signo != 0 ? 128 + c.signo : 0) << run.err;
+    if (c.way == Way::signal_while_ending) {
+        EXPECT_NE(run.out.find("simulator: SIGTERM received while the run was ending"), std::string::npos) << run.out;
+    }
     expect_an_orderly_end(run);
     if (c.way == Way::power_off) {
         EXPECT_NE(run.out.find("simulator: the device powered off"), std::string::npos) << run.out;
@@ -943,6 +950,8 @@ TEST(SimEnd, AStopSignalOrTheWindowClosedDuringAFormatEndsInOrder)
         {"SIGTERM", Way::signal, SIGTERM, std::string(FORMAT_KEYS) + MARK_AND_WAIT, true, WORKER_LET_GO},
         {"SIGINT", Way::signal, SIGINT, std::string(FORMAT_KEYS) + MARK_AND_WAIT, true, WORKER_LET_GO},
         {"SIGHUP", Way::signal, SIGHUP, std::string(FORMAT_KEYS) + MARK_AND_WAIT, true, WORKER_LET_GO},
+        // The script has ended and the end waits for the format when the signal comes.
+        {"SIGTERM-while-ending", Way::signal_while_ending, SIGTERM, bundled_format_ending(), true, WORKER_LET_GO},
         {"window-closed", Way::window_closed, 0, std::string(FORMAT_KEYS) + "wait 600000\n", true, WORKER_LET_GO},
     };
     for (const EndCase &c : cases) expect_an_orderly_end_during_the_format(c);
