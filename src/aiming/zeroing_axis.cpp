@@ -511,8 +511,7 @@ void gui_axis_menu_set_visible(bool visible)
     state.zeroing_axis_active = false;
     if (guider_ui.zeroing_axis_cont != nullptr) reticle_pz3_set_parent_visible(guider_ui.zeroing_axis_cont, false);
     ui_set_hidden(guider_ui.zeroing_axis_cursor_img, true);
-    if (state.zeroing_axis_reset_label != nullptr && lv_obj_is_valid(state.zeroing_axis_reset_label))
-        ui_set_hidden(state.zeroing_axis_reset_label, true);
+    ui_set_hidden_if_live(state.zeroing_axis_reset_label, true);
     ui_set_hidden(guider_ui.zeroing_axis_cont, true);
 }
 

@@ -85,8 +85,6 @@ bool reticle_may_draw() { return !live_view_mark_hidden(LIVE_VIEW_MARK_RETICLE);
 
 lv_obj_t *valid_or_null(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj) ? obj : nullptr; }
 
-void set_hidden(lv_obj_t *obj, bool hidden) { ui_set_hidden(valid_or_null(obj), hidden); }
-
 void hide_template_layer() { reticle_pz3_set_parent_visible(guider_ui.start_menu_cont, false); }
 
 // Raises `obj` when it exists, is valid and shown; true when it was raised.
@@ -242,7 +240,7 @@ void start_menu_reticle_avoid_region_add(reticle_avoid_region *region, int x_min
 
 void start_menu_hide_aiming_reticle_layers()
 {
-    set_hidden(guider_ui.aiming_reticle_img, true);
+    ui_set_hidden_if_live(guider_ui.aiming_reticle_img, true);
     reticle_dynamic_set_visible(false);
     hide_template_layer();
 }
@@ -309,7 +307,7 @@ void gui_cursor_set_visible_only(bool show)
     } else {
         reticle_dynamic_set_visible(false);
         hide_template_layer();
-        set_hidden(guider_ui.aiming_reticle_img, !show);
+        ui_set_hidden_if_live(guider_ui.aiming_reticle_img, !show);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "smart_ballistics.h"
 #include "start_menu.h"
 #include "aiming/zeroing_axis.h"
+#include "core/hidden_flag.h"
 #include "core/overlay_owner.h"
 #include "device/ui_prop.h"
 #include "rangefinder/lrf.h"
@@ -84,11 +85,6 @@ bool screen_open(const covering_screen &screen)
     return screen.open != nullptr ? screen.open() : shown_on_screen(screen.panel());
 }
 
-void hide(lv_obj_t *obj)
-{
-    if (obj != nullptr && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN)) lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
-
 // The child of `parent` that holds `obj` (obj itself when it is one); null when obj is not inside.
 lv_obj_t *child_holding(lv_obj_t *parent, lv_obj_t *obj)
 {
@@ -160,13 +156,13 @@ void live_view_marks_apply()
     if (hidden & RETICLE) start_menu_hide_aiming_reticle_layers();
     if (hidden & BALLISTICS) smart_ballistics_hide_all();
     if (hidden & DISTANCE) {
-        hide(guider_ui.lrf_dist_cont);
-        hide(lrf_target_frame_get());
+        ui_set_hidden(guider_ui.lrf_dist_cont, true);
+        ui_set_hidden(lrf_target_frame_get(), true);
     }
-    if (hidden & COMPASS) hide(guider_ui.compass_angle_cont);
+    if (hidden & COMPASS) ui_set_hidden(guider_ui.compass_angle_cont, true);
     if (hidden & HOTSPOT) {
         if (shown_on_screen(guider_ui.hotspot_track_cursor_img)) {
-            hide(guider_ui.hotspot_track_cursor_img);
+            ui_set_hidden(guider_ui.hotspot_track_cursor_img, true);
             g_marks.hotspot_hidden_here = true;
         }
     } else if (g_marks.hotspot_hidden_here) {

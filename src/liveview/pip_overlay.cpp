@@ -52,11 +52,6 @@ lv_point_t ballistic_v_points[2] = {{150, 138}, {170, 118}};
 
 bool valid(lv_obj_t *obj) { return obj != nullptr && lv_obj_is_valid(obj); }
 
-void set_hidden(lv_obj_t *obj, bool hidden)
-{
-    if (valid(obj)) ui_set_hidden(obj, hidden);
-}
-
 void forget(lv_obj_t *obj)
 {
     if (obj == pip_overlay_layer) {
@@ -190,14 +185,14 @@ void pip_overlay_refresh_with_drop(const impact_drop_data *drop)
     }
     pip_overlay_cross_set_visible(false);
     hide_ballistic_marks();
-    set_hidden(pip_overlay_layer, true);
+    ui_set_hidden_if_live(pip_overlay_layer, true);
 }
 
 void pip_overlay_cross_set_visible(bool show)
 {
     if (!show) {
-        set_hidden(objects.cross_h, true);
-        set_hidden(objects.cross_v, true);
+        ui_set_hidden_if_live(objects.cross_h, true);
+        ui_set_hidden_if_live(objects.cross_v, true);
         return;
     }
     if (pip_overlay_layer_ensure() == nullptr) return;
@@ -210,7 +205,7 @@ void pip_overlay_cross_set_visible(bool show)
     lv_obj_set_size(v, 1, 18);
     for (lv_obj_t *bar : {h, v}) {
         lv_obj_set_style_bg_color(bar, lv_color_hex(PLAIN_CROSS_COLOR), 0);
-        set_hidden(bar, false);
+        ui_set_hidden_if_live(bar, false);
     }
     show_and_raise_layer();
 }
@@ -239,7 +234,7 @@ void pip_overlay_ballistics_refresh_with_drop(const impact_drop_data *drop)
         lv_obj_t *dot = objects.dots[static_cast<size_t>(k)];
         if (!valid(dot)) continue;
         if (k == CENTRE_DOT) {
-            set_hidden(dot, true);
+            ui_set_hidden_if_live(dot, true);
             continue;
         }
         int dx = 0;
@@ -250,9 +245,9 @@ void pip_overlay_ballistics_refresh_with_drop(const impact_drop_data *drop)
         lv_obj_set_style_bg_color(dot, color, 0);
         if (dx + 159 >= 0 && dx + 159 <= 317) {
             lv_obj_set_pos(dot, dx + 159, 127);
-            set_hidden(dot, false);
+            ui_set_hidden_if_live(dot, false);
         } else {
-            set_hidden(dot, true);
+            ui_set_hidden_if_live(dot, true);
         }
     }
 
@@ -270,14 +265,14 @@ void pip_overlay_ballistics_refresh_with_drop(const impact_drop_data *drop)
 
 void pip_overlay_points_set_visible(bool show)
 {
-    for (lv_obj_t *dot : objects.dots) set_hidden(dot, !show);
+    for (lv_obj_t *dot : objects.dots) ui_set_hidden_if_live(dot, !show);
     pip_overlay_ballistics_center_cross_set_visible(show);
 }
 
 void pip_overlay_ballistics_center_cross_set_visible(bool show)
 {
-    set_hidden(objects.ballistic_h, !show);
-    set_hidden(objects.ballistic_v, !show);
+    ui_set_hidden_if_live(objects.ballistic_h, !show);
+    ui_set_hidden_if_live(objects.ballistic_v, !show);
 }
 
 void pip_overlay_video_set_visible(bool visible)

@@ -71,7 +71,7 @@ lv_obj_t *target_frame_ensure()
     lv_obj_set_style_bg_opa(frame, LV_OPA_TRANSP, 0);
     lv_obj_clear_flag(frame, LV_OBJ_FLAG_CLICKABLE);
     lv_obj_clear_flag(frame, LV_OBJ_FLAG_SCROLLABLE);
-    lv_obj_add_flag(frame, LV_OBJ_FLAG_HIDDEN);
+    ui_set_hidden(frame, true);
     lv_obj_add_event_cb(frame, frame_deleted, LV_EVENT_DELETE, nullptr);
     g_menu.lrf_target_frame = frame;
     return frame;
@@ -102,7 +102,7 @@ void apply_box_layout(lv_obj_t *parent, const BoxLayout &l, bool plain_box)
     lv_obj_t *icon = guider_ui.lrf_dist_icon_img;
     lv_obj_set_pos(icon, static_cast<lv_coord_t>(l.icon_x), static_cast<lv_coord_t>(l.icon_y));
     lv_obj_set_size(icon, static_cast<lv_coord_t>(l.icon_w), static_cast<lv_coord_t>(l.icon_h));
-    lv_obj_clear_flag(icon, LV_OBJ_FLAG_HIDDEN);
+    ui_set_hidden(icon, false);
     lv_obj_t *label = guider_ui.lrf_dist_label;
     lv_obj_set_pos(label, static_cast<lv_coord_t>(l.label_x), static_cast<lv_coord_t>(l.label_y));
     lv_obj_set_size(label, static_cast<lv_coord_t>(l.label_w), static_cast<lv_coord_t>(l.label_h));
@@ -234,11 +234,11 @@ void gui_lrf_dist_menu_set_visible(bool visible)
         !live_view_mark_hidden(LIVE_VIEW_MARK_DISTANCE)) {
         gui_update_lrf_cursor();
         lrf_target_frame_set_visible(true);
-        lv_obj_clear_flag(guider_ui.lrf_dist_cont, LV_OBJ_FLAG_HIDDEN);
+        ui_set_hidden(guider_ui.lrf_dist_cont, false);
         lv_label_set_text(guider_ui.lrf_dist_label, "----");
         return;
     }
-    lv_obj_add_flag(guider_ui.lrf_dist_cont, LV_OBJ_FLAG_HIDDEN);
+    ui_set_hidden(guider_ui.lrf_dist_cont, true);
     lrf_target_frame_set_visible(false);
 }
 
@@ -260,10 +260,10 @@ void gui_update_lrf_cursor()
     if (!charging_screen_active() && !hidden_by_menu) {
         move_to_parent(frame, screen_object());
         lv_obj_set_pos(frame, static_cast<lv_coord_t>(cx - FRAME_SIZE / 2), static_cast<lv_coord_t>(cy - FRAME_SIZE / 2));
-        lv_obj_clear_flag(frame, LV_OBJ_FLAG_HIDDEN);
+        ui_set_hidden(frame, false);
         live_view_mark_to_front(frame);
     } else {
-        lv_obj_add_flag(frame, LV_OBJ_FLAG_HIDDEN);
+        ui_set_hidden(frame, true);
     }
     if (!read_out_exists()) return;
     BoxLayout layout = SCREEN_LAYOUT_SIZE;
@@ -316,10 +316,10 @@ void lrf_target_frame_set_visible(bool visible)
     lv_obj_t *frame = target_frame_ensure();
     if (visible && at_lrf_menu.load(std::memory_order_acquire) && !charging_screen_active() &&
         !live_view_mark_hidden(LIVE_VIEW_MARK_DISTANCE)) {
-        lv_obj_clear_flag(frame, LV_OBJ_FLAG_HIDDEN);
+        ui_set_hidden(frame, false);
         live_view_mark_to_front(frame);
     } else {
-        lv_obj_add_flag(frame, LV_OBJ_FLAG_HIDDEN);
+        ui_set_hidden(frame, true);
     }
 }
 

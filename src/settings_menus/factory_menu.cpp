@@ -64,13 +64,13 @@ void style_value_label(lv_obj_t *label)
     lv_obj_set_style_bg_opa(label, LV_OPA_TRANSP, MAIN);
 }
 
-constexpr settings_row_look LENS_ROW = {
+constexpr settings_row_look LENS_ROW_LOOK = {
     {36, 240}, &_bar_zoom_img_alpha_44x44, {42, 40}, {102, 48}, 640, LV_LABEL_LONG_CLIP, 2, TEXT_LENS,
 };
 
 void lens_row_ensure()
 {
-    lv_obj_t *cont = settings_runtime_row_ensure(state.factory_lens, guider_ui.factory_menu_cont, LENS_ROW);
+    lv_obj_t *cont = settings_runtime_row_ensure(state.factory_lens, guider_ui.factory_menu_cont, LENS_ROW_LOOK);
     if (cont == nullptr) return;  // standing, or no menu to stand on
     lv_obj_t *value = lv_label_create(cont);
     lv_obj_set_pos(value, 912, 48);
@@ -120,7 +120,7 @@ void goto_factory_menu()
     if (guider_ui.factory_menu_compass_cali_label != nullptr)
         lv_label_set_text_static(guider_ui.factory_menu_compass_cali_label, multi_lang_text_match(TEXT_COMPASS));
     if (state.factory_lens.label.obj != nullptr)
-        lv_label_set_text_static(state.factory_lens.label.obj, multi_lang_text_match(TEXT_LENS));
+        lv_label_set_text_static(state.factory_lens.label.obj, multi_lang_text_match(LENS_ROW_LOOK.text_id));
     if (state.factory_lens_value.obj != nullptr) lv_label_set_text_static(state.factory_lens_value.obj, lens_text());
 
     gui_factory_set_menu_set_visible(true);

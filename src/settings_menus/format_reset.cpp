@@ -182,8 +182,8 @@ bool join_finished_worker()
     return true;
 }
 
-// Joins the worker once it has finished; one still running is let go, since it touches nothing
-// that the process's exit destroys. False when it was let go.
+// Joins the worker once it has finished; one still running is let go: of ours it touches only
+// `format`, which is never destroyed, and the result's atomic. False when it was let go.
 bool join_or_let_go_worker()
 {
     if (!format.join_pending.exchange(false) || !format.worker.joinable()) return true;
@@ -335,8 +335,8 @@ void formatting_completion_timer_deinit()
         lv_timer_del(format.completion_timer);
         format.completion_timer = nullptr;
     }
-    // Only the timer joins the worker; one that has not finished by shutdown is let go rather than
-    // waited for on the user-interface thread.
+    // At a failed start-up's teardown a worker still running is let go at once; the end of the
+    // process waits a bounded time for it first (formatting_worker_end).
     join_or_let_go_worker();
 }
 
@@ -349,5 +349,10 @@ void formatting_worker_end(uint32_t wait_ms)
     }
     for (uint32_t waited_ms = 0; waited_ms < wait_ms && !format.worker_done.load(); waited_ms += END_WAIT_SLICE_MS)
         ui_clock_sleep_us(uint64_t{END_WAIT_SLICE_MS} * 1000u);
-    puts(join_or_let_go_worker() ? "formatting worker joined" : "formatting worker let go to finish on its own");
+    if (!join_or_let_go_worker()) {
+        puts("formatting worker let go to finish on its own");
+        return;
+    }
+    const bool formatted = formatting_worker_result.load(std::memory_order_acquire) == FORMATTING_RESULT_OK;
+    printf("formatting worker joined: the card %s\n", formatted ? "was formatted" : "could not be formatted");
 }

@@ -66,8 +66,9 @@ void gui_reset_yes_no_set_value(int value);
 void gui_format_in_progress_set_visible(bool visible);
 
 /** The format worker's body: formats the card and publishes the result. Started by
- *  quit_restore_menu on its own joinable thread; joined by the completion timer, or at the end of
- *  the process by formatting_worker_end. */
+ *  quit_restore_menu on its own joinable thread; joined by the completion timer, at a failed
+ *  start-up by formatting_completion_timer_deinit, or at the end of the process by
+ *  formatting_worker_end. */
 void execute_formatting();
 
 /** Creates the 50 ms completion timer (true when it exists); without it a format is refused. */
@@ -77,13 +78,14 @@ void formatting_completion_timer_deinit();
 
 /** How long the end of the process waits for a format still running. The format's own limit is
  *  120 s, far more than an ending may take (the device library stopping the user interface, a stop
- *  signal); a format about to finish still gets to, and its result is known. */
+ *  signal); a format about to finish still gets to, and its result is said. */
 constexpr uint32_t FORMATTING_END_WAIT_MS = 2000;
 
 /** The end of the process, on the user-interface thread: a format still running is waited for up
  *  to `wait_ms` on the system's clock, then its worker is joined or, still running, let go to
- *  finish on its own (nothing it touches is destroyed by the process's exit), so no joinable
- *  thread is left. Says on standard output which happened. Nothing to do without a format. */
+ *  finish on its own (nothing of ours that it touches is destroyed by the process's exit), so no
+ *  joinable thread is left. Says on standard output which happened, and a joined format's result.
+ *  Nothing to do without a format. */
 void formatting_worker_end(uint32_t wait_ms);
 /** The completion timer's tick: time-out after 120 s, then join, then the finish under `mutex`. */
 void formatting_completion_on_timer(lv_timer_t *timer);

@@ -6,6 +6,7 @@
 #include "upgrade_archive.h"
 #include "upgrade_worker_seams.h"
 
+#include "core/hidden_flag.h"
 #include "core/toolkit_locks.h"
 #include "core/ui_clock.h"
 #include "device/device_root.h"
@@ -72,12 +73,13 @@ upgrade_worker_ops upgrade_worker_test_ops = upgrade_worker_default_ops();
 
 namespace {
 
-// A hide timer's end: the toast hidden under the toolkit's lock, then the timer deletes itself.
-void hide_toast_for_good(lv_obj_t *toast, lv_timer_t **timer, const char *message)
+// A hide timer's end: the toast hidden under the toolkit's lock (through its own setter, so the
+// distance screen comes back over the live view at once), then the timer deletes itself.
+void hide_toast_for_good(void (*toast_set_visible)(bool), lv_timer_t **timer, const char *message)
 {
     {
         ui_lock_guard lock(mutex);
-        if (toast != nullptr) lv_obj_add_flag(toast, LV_OBJ_FLAG_HIDDEN);
+        toast_set_visible(false);
     }
     if (*timer == nullptr) return;
     puts(message);
@@ -243,7 +245,7 @@ uint8_t stop_recordings_for_upgrade()
         if (ops.record_stop() != 0 || ops.recording_state_check() != 0) {
             ok = 0;
         } else {
-            if (guider_ui.recording_cont != nullptr) lv_obj_add_flag(guider_ui.recording_cont, LV_OBJ_FLAG_HIDDEN);
+            ui_set_hidden(guider_ui.recording_cont, true);
             puts("stop recording... ...");
         }
     }
@@ -400,10 +402,10 @@ void gui_package_invalid_set_visible(bool visible)
 
 void hide_package_not_exist_on_timer(lv_timer_t *)
 {
-    hide_toast_for_good(guider_ui.package_not_exist_cont, &package_not_exist_timer_id, "package_not_exist_timer delete!");
+    hide_toast_for_good(gui_package_not_exist_set_visible, &package_not_exist_timer_id, "package_not_exist_timer delete!");
 }
 
 void hide_package_invalid_on_timer(lv_timer_t *)
 {
-    hide_toast_for_good(guider_ui.package_invalid_cont, &package_invalid_timer_id, "package_invalid_timer_id delete!");
+    hide_toast_for_good(gui_package_invalid_set_visible, &package_invalid_timer_id, "package_invalid_timer_id delete!");
 }

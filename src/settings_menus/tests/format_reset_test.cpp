@@ -194,7 +194,7 @@ TEST_F(FormatResetTest, TheEndOfTheProcessDuringAFormatWaitsABoundedTimeAndEndsW
         int status;
         const char *said;
     } cases[] = {
-        {"the format finishes within the wait", 300, false, 0, "formatting worker joined"},
+        {"the format finishes within the wait", 300, false, 0, "formatting worker joined: the card was formatted"},
         {"the format would take an hour", 3'600'000, false, 0, "formatting worker let go to finish on its own"},
         {"an exit on another thread during an hour's format", 3'600'000, true, 3,
          "formatting worker let go to finish on its own"},
