@@ -8,7 +8,8 @@ Installs what is missing, builds the release configuration and runs the simulato
 where there is a display, else (or with --headless) playing the key script (default the demo,
 sim/demo.keys) with snapshots to --out (default snapshots). --seed starts from a copy of a
 settings file, written to the output folder (sim/demo.conf when neither a script nor a settings
-file is given). Exit status: the simulator's; 2 bad arguments."
+file is given). Exit status: the simulator's; 2 bad arguments, a --script or --seed file that
+is missing or no regular file among them."
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seed=""
 while (($#)); do
@@ -19,9 +20,12 @@ while (($#)); do
         *) echo "sim.sh: unknown option '$1' (tools/sim.sh --help lists them)" >&2; exit 2 ;;
     esac
     case "$1" in
-        --script) export SIGHT_SIM_SCRIPT="$(realpath "$2")" ;;
+        --script|--seed)
+            # Assigned on its own: "export X=$(...)" would hide realpath's failure from set -e.
+            file="$(realpath -e -- "$2" 2>/dev/null)" || { echo "sim.sh: $1 '$2': no such file" >&2; exit 2; }
+            [[ -f "$file" ]] || { echo "sim.sh: $1 '$2': not a regular file" >&2; exit 2; }
+            if [[ "$1" == --script ]]; then export SIGHT_SIM_SCRIPT="$file"; else seed="$file"; fi ;;
         --out) export SIGHT_SIM_OUT="$2" ;;
-        --seed) seed="$(realpath "$2")" ;;
     esac
     shift 2
 done
@@ -32,7 +36,8 @@ if [[ -n "$seed" ]]; then
     out="${SIGHT_SIM_OUT:-snapshots}"
     mkdir -p "$out"
     cp "$seed" "$out/settings.conf"
-    export SIGHT_SIM_SETTINGS="$(realpath "$out/settings.conf")"
+    SIGHT_SIM_SETTINGS="$(realpath -e -- "$out/settings.conf")"
+    export SIGHT_SIM_SETTINGS
 fi
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh" release

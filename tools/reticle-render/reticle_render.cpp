@@ -145,6 +145,8 @@ bool parse(int argc, char **argv, options &o)
         }
     }
     if (o.out.empty() && o.all_dir.empty()) throw bad_argument{"nothing to write: give --out FILE.png or --all DIR"};
+    if (!o.out.empty() && !o.all_dir.empty())
+        throw bad_argument{"--out and --all exclude each other: --all writes its own files into DIR"};
     return true;
 }
 

@@ -195,8 +195,16 @@ int install(const char *root, const char *package)
 int main(int argc, char **argv)
 {
     try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string argument = argv[i];
+            if (argument == "--help" || argument == "-h") return usage(stdout, 0);
+        }
+        for (int i = 1; i < argc; ++i) {
+            if (argv[i][0] != '-') continue;
+            fprintf(stderr, "upgrade-package: unknown option '%s' (upgrade-package --help)\n", argv[i]);
+            return 2;
+        }
         const std::string command = argc > 1 ? argv[1] : "";
-        if (argc == 2 && (command == "--help" || command == "-h")) return usage(stdout, 0);
         if (argc == 3 && command == "check") return check(argv[2]);
         if (argc == 4 && command == "install") return install(argv[2], argv[3]);
         return usage(stderr, 2);

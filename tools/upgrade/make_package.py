@@ -163,12 +163,17 @@ def archive_bytes(kind):
 
 
 def main(argv):
-    if len(argv) == 2 and argv[1] in ("--help", "-h"):
+    if "--help" in argv[1:] or "-h" in argv[1:]:
         print(__doc__)
         return 0
     if len(argv) == 2 and argv[1] == "--list":
         print("\n".join(sorted(KINDS)))
         return 0
+    unknown = [arg for arg in argv[1:] if arg.startswith("-")]
+    if unknown:
+        what = "--list takes no other argument" if unknown[0] == "--list" else f"unknown option '{unknown[0]}'"
+        print(f"make_package.py: {what} (make_package.py --help)", file=sys.stderr)
+        return 2
     if len(argv) == 3 and argv[1] not in KINDS:
         print(f"make_package.py: unknown kind '{argv[1]}' (--list names them)", file=sys.stderr)
         return 2
