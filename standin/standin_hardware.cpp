@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -145,10 +146,14 @@ bool recoil_running_locked(HardwareState &h)
     return h.recoil_running;
 }
 
-// The long device operations (SD format, compass calibrations) block their caller this long.
+// The long device operations (SD format, compass calibrations) block their caller this long. Under
+// SIGHT_SIM_TEST_BLOCKING_MS each also says on standard error that it has begun, so that a test
+// can end the run at that moment rather than after a guessed wait.
 void block_for_the_operation()
 {
+    static const bool announce = std::getenv("SIGHT_SIM_TEST_BLOCKING_MS") != nullptr;
     const uint32_t blocking_ms = with_hardware([](Hardware &h) { return h.blocking_ms; });
+    if (announce) fprintf(stderr, "stand-in: a blocking operation began (%u ms)\n", blocking_ms);
     standin_sleep_us(uint64_t{blocking_ms} * 1000u);
 }
 

@@ -838,6 +838,7 @@ constexpr char FORMAT_KEYS[] = "phone brightness 7\nwait 300\nkey BACK\nkey PREV
 constexpr char MARK_AND_WAIT[] = "snap formatting\nwait 600000\n";
 // A blocking device call (the format, a calibration) that would outlast any ending.
 const std::map<std::string, std::string> ENDLESS_OPERATIONS = {{"SIGHT_SIM_TEST_BLOCKING_MS", "600000"}};
+constexpr char BLOCKING_BEGAN[] = "stand-in: a blocking operation began";
 constexpr char FORMAT_STILL_RUNNING[] = "SD-card format still running: the end waits up to 2000 ms for it";
 constexpr char WORKER_JOINED[] = "formatting worker joined";
 constexpr char WORKER_LET_GO[] = "formatting worker let go to finish on its own";
@@ -874,11 +875,9 @@ std::optional<SimRun> run_and_end(const EndCase &c, const std::string &name)
         env.insert({{"SIGHT_SIM_HEADLESS", "0"}, {"DISPLAY", x_server.name()}});
         SimRun run = start_simulator(name, c.script, env);
         const Window window = find_window(display, run);
-        // A window's script takes no snapshots: the keys are given ample time after the mark that
-        // the user interface is up (the output's line on the format shows that they had it).
+        // A window's script takes no snapshots: the stand-in's line that the format began marks it.
         EXPECT_NE(window, 0u) << read_text(run.dir / "stderr");
-        EXPECT_TRUE(wait_for_the_user_interface(run)) << read_text(run.dir / "stderr");
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_TRUE(wait_for_text(run, "stderr", BLOCKING_BEGAN)) << read_text(run.dir / "stderr");
         if (window != 0)
             close_the_window(display, window);
         else
