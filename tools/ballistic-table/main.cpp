@@ -3,6 +3,7 @@
 #include "ballistics/ballistic_adapter.h"
 #include "ballistics/ballistic_impact_table.h"
 #include "ballistics/ballistic_solver.h"
+#include "../tool_args.h"
 
 #include <cerrno>
 #include <cmath>
@@ -61,10 +62,6 @@ struct options {
     std::vector<double> ranges;
 };
 
-struct bad_argument {
-    std::string message;
-};
-
 std::optional<double> parse_number(const std::string &text)
 {
     if (text.empty()) return std::nullopt;
@@ -72,18 +69,6 @@ std::optional<double> parse_number(const std::string &text)
     char *end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (*end != '\0' || errno == ERANGE) return std::nullopt;
-    return v;
-}
-
-long whole_in(const std::string &name, const std::string &text, long lo, long hi, const char *unit)
-{
-    errno = 0;
-    char *end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || v < lo || v > hi) {
-        throw bad_argument{name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                           unit + ", not '" + text + "'"};
-    }
     return v;
 }
 

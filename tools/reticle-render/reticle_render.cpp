@@ -6,6 +6,7 @@
 #include "device/ui_prop.h"
 #include "standin/standin_control.h"
 #include "testing/ui_test_env.h"
+#include "../tool_args.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +55,6 @@ struct options {
     std::string all_dir;
 };
 
-struct bad_argument {
-    std::string message;
-};
-
 bool parse_int(const std::string &text, int &value)
 {
     char *end = nullptr;
@@ -79,15 +76,6 @@ void parse_ints(const std::string &name, const std::string &text, int *values, i
             throw bad_argument{name + " takes " + form + " (whole numbers separated by commas), not '" + text + "'"};
         if (!last) rest = rest.substr(comma + 1);
     }
-}
-
-int whole_in(const std::string &name, const std::string &text, int lo, int hi)
-{
-    int v = 0;
-    if (!parse_int(text, v) || v < lo || v > hi)
-        throw bad_argument{name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                           ", not '" + text + "'"};
-    return v;
 }
 
 // Returns false when help was asked for.
@@ -113,15 +101,15 @@ bool parse(int argc, char **argv, options &o)
         };
         int r[4];
         if (name == "--style") {
-            o.style = whole_in(name, given(), STYLE_FIRST, STYLE_LAST);
+            o.style = static_cast<int>(whole_in(name, given(), STYLE_FIRST, STYLE_LAST));
         } else if (name == "--zoom") {
             o.zoom_x10 = static_cast<uint32_t>(whole_in(name, given(), 1, 1000));
         } else if (name == "--color") {
-            o.color = whole_in(name, given(), RETICLE_COLOR_BLACK, RETICLE_COLOR_AUTO);
+            o.color = static_cast<int>(whole_in(name, given(), RETICLE_COLOR_BLACK, RETICLE_COLOR_AUTO));
         } else if (name == "--palette") {
-            o.palette = whole_in(name, given(), 0, 5);
+            o.palette = static_cast<int>(whole_in(name, given(), 0, 5));
         } else if (name == "--lens") {
-            o.lens = whole_in(name, given(), 0, 1);
+            o.lens = static_cast<int>(whole_in(name, given(), 0, 1));
         } else if (name == "--centre") {
             parse_ints(name, given(), r, 2, "X,Y");
             o.cx = r[0];
