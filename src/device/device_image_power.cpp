@@ -265,10 +265,12 @@ int pip_reticle_color_set(int colour)
 
 // ---- display and video output ----
 
+bool oled_brightness_level_valid(int level) { return level >= 1 && level <= 10; }
+
 int set_oled_brightness_adjust(int level)
 {
     printf("*********%s:%d\n", __func__, level);
-    if (level < 1 || level > 10) {
+    if (!oled_brightness_level_valid(level)) {
         puts("error : brightness value out of range!");
         return -1;
     }

@@ -45,6 +45,8 @@ int pip_reticle_color_set(int colour);
 
 // ---- display and video output ----
 
+/** Whether the OLED takes brightness `level` (1..10); set_oled_brightness_adjust refuses any other. */
+bool oled_brightness_level_valid(int level);
 /** OLED brightness level 1..10; 0 once sent (the device's answer is not used). */
 int set_oled_brightness_adjust(int level);
 /** The device byte. */

@@ -16,28 +16,43 @@ constexpr uint64_t STREAM_READY_INTERVAL_US = 40 * 1000;
 constexpr int SENSOR_MAX_X = 639;
 constexpr int SENSOR_MAX_Y = 511;
 
-bool level_valid(int level) { return level >= 1 && level <= 10; }
-
 int8_t as_signed(uint8_t byte) { return static_cast<int8_t>(byte); }
 
-// Brightness, contrast and sharpness share one shape: a level 1..10 encoded into one byte.
-int send_image_level(const char *name, const char *label, const char *range_error, const char *failure, uint32_t cmd,
-                     int level, int value)
+// Brightness, contrast and sharpness share one shape: a level 1..10 encoded into one byte as
+// level x scale + offset. The level is checked before it is encoded: a stray level (a damaged
+// setting) must be refused, not overflow on its way to the byte.
+struct ImageLevel {
+    const char *name;         // the wrapper's, for the trace
+    const char *label;        // of the first line
+    const char *range_error;
+    const char *failure;
+    const char *sent_label;   // a line with the encoded value before it is sent; may be null
+    uint32_t cmd;
+    int scale;
+    int offset;
+};
+
+int send_image_level(const ImageLevel &command, int level)
 {
-    printf("%s is %d   change is %d\n\n", label, level, value);
-    printf("*********%s:%d\n", name, level);
-    if (!level_valid(level)) {
-        puts(range_error);
+    if (!image_level_valid(level)) {
+        printf("*********%s:%d\n", command.name, level);
+        puts(command.range_error);
         return -1;
     }
-    if (module_command_send(cmd, static_cast<uint8_t>(value)) != 0) {
-        puts(failure);
+    const int value = level * command.scale + command.offset;
+    printf("%s is %d   change is %d\n\n", command.label, level, value);
+    printf("*********%s:%d\n", command.name, level);
+    if (command.sent_label != nullptr) printf("%s IS %d\n", command.sent_label, value);
+    if (module_command_send(command.cmd, static_cast<uint8_t>(value)) != 0) {
+        puts(command.failure);
         return -1;
     }
     return 0;
 }
 
 }  // namespace
+
+bool image_level_valid(int level) { return level >= 1 && level <= 10; }
 
 uint8_t module_command_send(uint32_t cmd, uint8_t value, int32_t *payload)
 {
@@ -64,33 +79,25 @@ int image_scene_mode_adjust(int scene)
 
 int image_brightness_adjust(int level)
 {
-    const int value = level * 10 + 22;
-    printf("brightness is %d   change is %d\n\n", level, value);
-    printf("*********%s:%d\n", __func__, level);
-    if (!level_valid(level)) {
-        puts("error : brightness value out of range!");
-        return -1;
-    }
-    printf("image brightness_level IS %d\n", value);
-    if (module_command_send(MODULE_CMD_BRIGHTNESS, static_cast<uint8_t>(value)) != 0) {
-        puts("brightness adjustment failed");
-        return -1;
-    }
-    return 0;
+    return send_image_level({__func__, "brightness", "error : brightness value out of range!", "brightness adjustment failed",
+                             "image brightness_level", MODULE_CMD_BRIGHTNESS, 10, 22},
+                            level);
 }
 
 int image_contrast_adjust(int level)
 {
-    return send_image_level(__func__, "contrast_level", "error : contrast value out of range!", "contrast adjustment failed",
-                            MODULE_CMD_CONTRAST, level, level * 18 + 1);
+    return send_image_level({__func__, "contrast_level", "error : contrast value out of range!", "contrast adjustment failed",
+                             nullptr, MODULE_CMD_CONTRAST, 18, 1},
+                            level);
 }
 
 // A refused sharpness is reported like a refused brightness or contrast: the caller keeps the old
 // level instead of storing one the module never took.
 int image_sharpness_adjust(int level)
 {
-    return send_image_level(__func__, "sharpness_level", "error : sharpness value out of range!",
-                            "sharpness adjustment failed", MODULE_CMD_SHARPNESS, level, level * 20 - 10);
+    return send_image_level({__func__, "sharpness_level", "error : sharpness value out of range!",
+                             "sharpness adjustment failed", nullptr, MODULE_CMD_SHARPNESS, 20, -10},
+                            level);
 }
 
 int shutter_mode_state_set(int mode)

@@ -31,6 +31,9 @@ inline constexpr uint8_t MODULE_DP_RESTORE = 7;
 /** Sends one command, zeroed record, optional {x, y} payload; the device's byte. */
 uint8_t module_command_send(uint32_t cmd, uint8_t value, int32_t *payload = nullptr);
 
+/** Whether brightness, contrast and sharpness take `level` (1..10); their wrappers refuse any
+ *  other without sending it. */
+bool image_level_valid(int level);
 /** Scene 0..2 (sent as 1, 2, 4); 0 or -1. */
 int image_scene_mode_adjust(int scene);
 /** Image brightness level 1..10 (sent as level x 10 + 22); 0 or -1. */

@@ -69,7 +69,7 @@ bool on_ui_thread()
 // Brightness and contrast: the module command, then the record and its key.
 int apply_image_level(int level, prop_word &field, int (*adjust)(int), const char *key)
 {
-    if (level < 1 || level > 10) return -1;
+    if (!image_level_valid(level)) return -1;
     if (level == field) return 1;
     if (adjust(level) != 0) return -1;
     field = level;

@@ -5,6 +5,7 @@
 #include "device_lib.h"
 #include "ui_prop.h"
 #include "value_props.h"
+#include "core/lang_table.h"
 #include "settings_menus/system_menu.h"
 
 #include <array>
@@ -32,7 +33,9 @@ struct GlobalKey {
     const char *key;
     prop_word ui_prop::*field;
     int32_t fallback;  // default, also the factory value
-    repair_fn repair;  // applied to what was read; nullptr: taken as read
+    int32_t lo;        // the range the sight writes it in
+    int32_t hi;
+    repair_fn repair;  // the key's own repair of what was read; nullptr: outside lo..hi, the default
 };
 
 int one_or_zero(int value) { return value == 1 ? 1 : 0; }
@@ -44,40 +47,44 @@ int repair_main_zoom(int zoom_x10)
     return (zoom_x10 + 9) / 10 * 10;
 }
 
+// The text lookup shows a language past the last one as the first: a load keeps what was shown.
+int repair_language(int language) { return language < UI_LANG_COUNT ? language : 0; }
+
 // Loaded in this order; "module.lens_profile" is read first and applied between the two tables.
+// Brightness, contrast and scene span what the phone may set, wider than the menus' steps.
 constexpr GlobalKey GLOBAL_KEYS_BEFORE_LENS[] = {
-    {"image.palette", &ui_prop::image_palette, 0, nullptr},
-    {"image.brightness", &ui_prop::image_brightness, 3, nullptr},
-    {"oled_brightness", &ui_prop::oled_brightness, 5, nullptr},
-    {"image.contrast", &ui_prop::image_contrast, 3, nullptr},
-    {"module.ultra_clear", &ui_prop::module_ultra_clear, 0, nullptr},
-    {"module.pip", &ui_prop::module_pip, 0, ui_pip_mode_normalize},
-    {"image.sharpness", &ui_prop::image_sharpness, 3, nullptr},
-    {"image.scene", &ui_prop::image_scene, 0, nullptr},
-    {"smart_ballistics", &ui_prop::smart_ballistics_on, 0, one_or_zero},
-    {"lrf_state", &ui_prop::lrf_mode, 0, nullptr},
-    {"image.zoom", &ui_prop::image_zoom, 10, repair_main_zoom},
-    {"image.pip_zoom", &ui_prop::image_pip_zoom, 20, ui_pip_zoom_normalize},
-    {"image.pip_position", &ui_prop::image_pip_position, 0, ui_pip_mode_normalize},
-    {"module.hotspot_track", &ui_prop::module_hotspot_track, 0, nullptr},
-    {"module.watermark", &ui_prop::module_watermark, 1, nullptr},
-    {"recoil_video", &ui_prop::recoil_video, 0, nullptr},
-    {"mic", &ui_prop::mic, 0, nullptr},
+    {"image.palette", &ui_prop::image_palette, 0, 0, 5, nullptr},
+    {"image.brightness", &ui_prop::image_brightness, 3, 1, 10, nullptr},
+    {"oled_brightness", &ui_prop::oled_brightness, 5, 1, 10, nullptr},
+    {"image.contrast", &ui_prop::image_contrast, 3, 1, 10, nullptr},
+    {"module.ultra_clear", &ui_prop::module_ultra_clear, 0, 0, 1, nullptr},
+    {"module.pip", &ui_prop::module_pip, 0, 0, 3, ui_pip_mode_normalize},
+    {"image.sharpness", &ui_prop::image_sharpness, 3, 1, 5, nullptr},
+    {"image.scene", &ui_prop::image_scene, 0, 0, 2, nullptr},
+    {"smart_ballistics", &ui_prop::smart_ballistics_on, 0, 0, 1, one_or_zero},
+    {"lrf_state", &ui_prop::lrf_mode, 0, 0, 1, nullptr},
+    {"image.zoom", &ui_prop::image_zoom, 10, 10, 80, repair_main_zoom},
+    {"image.pip_zoom", &ui_prop::image_pip_zoom, 20, 10, 40, ui_pip_zoom_normalize},
+    {"image.pip_position", &ui_prop::image_pip_position, 0, 0, 3, ui_pip_mode_normalize},
+    {"module.hotspot_track", &ui_prop::module_hotspot_track, 0, 0, 1, nullptr},
+    {"module.watermark", &ui_prop::module_watermark, 1, 0, 1, nullptr},
+    {"recoil_video", &ui_prop::recoil_video, 0, 0, 1, nullptr},
+    {"mic", &ui_prop::mic, 0, 0, 1, nullptr},
 };
 
 constexpr GlobalKey GLOBAL_KEYS_AFTER_LENS[] = {
-    {"module.burn_protect", &ui_prop::module_burn_protect, 1, nullptr},
-    {"ui_prop.osd", &ui_prop::osd, 1, nullptr},
-    {"module.shutter_mode", &ui_prop::module_shutter_mode, 1, nullptr},
-    {"module.compass", &ui_prop::module_compass, 0, nullptr},
-    {"module.time_unit", &ui_prop::module_time_unit, 0, nullptr},
-    {"lrf.x", &ui_prop::lrf_x, 672, nullptr},
-    {"lrf.y", &ui_prop::lrf_y, 540, nullptr},
-    {"dpcali.x", &ui_prop::dpcali_x, 320, nullptr},
-    {"dpcali.y", &ui_prop::dpcali_y, 256, nullptr},
-    {"local_language", &ui_prop::local_language, 1, nullptr},
-    {"profile_index", &ui_prop::profile_index, 0, ui_profile_index_normalize},
-    {"ballistic_index", &ui_prop::ballistic_index, 0, ui_ballistic_index_normalize},
+    {"module.burn_protect", &ui_prop::module_burn_protect, 1, 0, 1, nullptr},
+    {"ui_prop.osd", &ui_prop::osd, 1, 0, 1, nullptr},
+    {"module.shutter_mode", &ui_prop::module_shutter_mode, 1, 0, 1, nullptr},
+    {"module.compass", &ui_prop::module_compass, 0, 0, 1, nullptr},
+    {"module.time_unit", &ui_prop::module_time_unit, 0, 0, 1, nullptr},
+    {"lrf.x", &ui_prop::lrf_x, 672, 0, 1343, nullptr},
+    {"lrf.y", &ui_prop::lrf_y, 540, 0, 1079, nullptr},
+    {"dpcali.x", &ui_prop::dpcali_x, 320, 0, 639, nullptr},
+    {"dpcali.y", &ui_prop::dpcali_y, 256, 0, 511, nullptr},
+    {"local_language", &ui_prop::local_language, 1, 0, UI_LANG_COUNT - 1, repair_language},
+    {"profile_index", &ui_prop::profile_index, 0, 0, 9, ui_profile_index_normalize},
+    {"ballistic_index", &ui_prop::ballistic_index, 0, 0, 9, ui_ballistic_index_normalize},
 };
 
 constexpr char LENS_KEY[] = "module.lens_profile";
@@ -124,7 +131,6 @@ const GlobalKey *find_global(const char *key)
 // ---- ballistic profile keys ----
 
 enum class Rule {
-    as_read,         // taken as read
     clamp,           // clamped to lo..hi
     outside_default, // outside lo..hi: the default
     signed_range,    // may hold negatives: read with the missing mark (see read_signed)
@@ -148,16 +154,16 @@ struct BallisticKey {
 constexpr BallisticKey BALLISTIC_KEYS[] = {
     {"v0", &ballistic_profile::v0, 280, Rule::clamp, 50, 1500},
     {"drag_model", &ballistic_profile::drag_model, 0, Rule::outside_default, 0, 1},
-    {"bc", &ballistic_profile::bc, 80, Rule::as_read},
-    {"pressure", &ballistic_profile::pressure, 1011, Rule::as_read},
+    {"bc", &ballistic_profile::bc, 80, Rule::outside_default, 1, 1000},
+    {"pressure", &ballistic_profile::pressure, 1011, Rule::outside_default, 860, 1060},
     {"temp", &ballistic_profile::temp, 20, Rule::signed_range, -30, 50},
-    {"atmosphere", &ballistic_profile::atmosphere, 1, Rule::as_read},
-    {"humidity", &ballistic_profile::humidity, 0, Rule::as_read},
-    {"base_h", &ballistic_profile::base_h, 50, Rule::as_read},
-    {"zero_dis", &ballistic_profile::zero_dis, 50, Rule::as_read},
+    {"atmosphere", &ballistic_profile::atmosphere, 1, Rule::outside_default, 0, 1},
+    {"humidity", &ballistic_profile::humidity, 0, Rule::outside_default, 0, 100},
+    {"base_h", &ballistic_profile::base_h, 50, Rule::outside_default, 0, 300},
+    {"zero_dis", &ballistic_profile::zero_dis, 50, Rule::outside_default, 10, 500},
     {"bullet", &ballistic_profile::bullet, 2000, Rule::bullet, 100, 5000},
     {"bullet_unit", &ballistic_profile::bullet_unit, 0, Rule::unit},
-    {"slope", &ballistic_profile::slope, 0, Rule::as_read},
+    {"slope", &ballistic_profile::slope, 0, Rule::outside_default, 0, 1},
     {"wind_enable", &ballistic_profile::wind_enable, 0, Rule::fixed},
     {"wind_speed", &ballistic_profile::wind_speed, 0, Rule::fixed},
     {"wind_dir", &ballistic_profile::wind_dir, 0, Rule::fixed},
@@ -166,8 +172,8 @@ constexpr BallisticKey BALLISTIC_KEYS[] = {
     {"twist_dir", &ballistic_profile::twist_dir, 1, Rule::fixed},
     {"diameter", &ballistic_profile::diameter, 308, Rule::fixed},
     {"length", &ballistic_profile::length, 40, Rule::fixed},
-    {"drop_section", &ballistic_profile::drop_section, 0, Rule::as_read},
-    {"drop_unit", &ballistic_profile::drop_unit, 0, Rule::as_read},
+    {"drop_section", &ballistic_profile::drop_section, 0, Rule::outside_default, 0, 2},
+    {"drop_unit", &ballistic_profile::drop_unit, 0, Rule::outside_default, 0, 2},
     {"drop_color", &ballistic_profile::drop_color, 4, Rule::outside_default, 1, 6},
     {"fov", &ballistic_profile::fov, 0, Rule::lens},
 };
@@ -186,6 +192,10 @@ constexpr int OSD_Y2_MAX = 2158;
 constexpr int OSD_X2_CENTRE = 1344;  // the doubled overlay position of the default point
 constexpr int OSD_Y2_CENTRE = 1078;
 constexpr int HALF_PIXELS_PER_CLICK = 8;
+// The click counts of the overlay's extremes, (0 - 1344) / 8 .. (2686 - 1344) / 8 and
+// (1078 - 2158) / 8 .. (1078 - 0) / 8 rounded: the sight counts no further.
+constexpr int CLICKS_X_MAX = 168;
+constexpr int CLICKS_Y_MAX = 135;
 
 // ---- state ----
 
@@ -214,6 +224,16 @@ int clamp_int(int value, int lo, int hi) { return value < lo ? lo : value > hi ?
 // a / b rounded to nearest, halves away from zero (b > 0).
 int div_round(int a, int b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
 
+bool within(int value, int lo, int hi) { return value >= lo && value <= hi; }
+
+// What a load makes of a stored value outside the range the sight writes it in is said, so that
+// a damaged or hand-edited file does not change the sight's settings unnoticed.
+int noted(const char *key, int read, int loaded)
+{
+    if (loaded != read) printf("settings: %s=%d is outside the range the sight writes it in; it loads as %d\n", key, read, loaded);
+    return loaded;
+}
+
 // A negative answer of the store may be a failed read: the default stands in for it.
 int refuse_negative(int value, int fallback)
 {
@@ -231,10 +251,11 @@ int refuse_negative(int value, int fallback)
 int read_signed(const char *key, int fallback, int lo, int hi)
 {
     int value = app_conf_get_int(key, MISSING);
-    if (value == READ_FAILED && value >= lo && value <= hi) value = app_conf_get_int(key, MISSING);
+    if (value == READ_FAILED && within(value, lo, hi)) value = app_conf_get_int(key, MISSING);
     if (value == MISSING) return fallback;
-    if (value >= lo && value <= hi) return value;
-    return refuse_negative(value, fallback);
+    if (within(value, lo, hi)) return value;
+    if (value < 0) return refuse_negative(value, fallback);
+    return noted(key, value, fallback);
 }
 
 int overlay_x2_of(int x)
@@ -249,10 +270,19 @@ int overlay_y2_of(int y)
     return (1079 - (row * 1080 + 256) / 512) * 2;
 }
 
+// Older stores marked the 50 mm lens 57, which loads as 1 without a word.
+int load_lens(int stored)
+{
+    constexpr int OLDER_50MM_MARK = 57;
+    const int lens = ui_lens_profile_normalize(stored);
+    return stored == OLDER_50MM_MARK ? lens : noted(LENS_KEY, stored, lens);
+}
+
 void load_global(const GlobalKey &entry)
 {
     const int value = app_conf_get_paras(entry.key, entry.fallback);
-    UI_REG->*entry.field = entry.repair != nullptr ? entry.repair(value) : value;
+    const int repaired = entry.repair != nullptr ? entry.repair(value) : value;
+    UI_REG->*entry.field = noted(entry.key, value, within(repaired, entry.lo, entry.hi) ? repaired : entry.fallback);
 }
 
 void load_zeroing_profile(int index)
@@ -260,30 +290,30 @@ void load_zeroing_profile(int index)
     char key[KEY_SIZE];
     zeroing_profile &profile = UI_REG->profile[index];
     const int style = app_conf_get_paras(key_of(key, "profile%d.sytle", index), STYLE_DEFAULT);
-    profile.style = style >= 0 && style <= STYLE_MAX_STORED ? style : STYLE_DEFAULT;
+    profile.style = noted(key, style, within(style, 0, STYLE_MAX_STORED) ? style : STYLE_DEFAULT);
     const int color = app_conf_get_paras(key_of(key, "profile%d.color", index), COLOR_AUTO);
-    profile.color = color >= 3 && color <= 6 ? color : COLOR_AUTO;
+    profile.color = noted(key, color, within(color, 3, 6) ? color : COLOR_AUTO);
 
     for (int j = 0; j < ZEROING_POINTS_USED; ++j) {
         zeroing_mcurve_point &point = profile.mcurve[j];
         const int distance_default = clamp_int(50 + 50 * j, DISTANCE_MIN, DISTANCE_MAX);
-        point.distance = clamp_int(app_conf_get_paras(key_of(key, "profile%d.mcurve%d.distance", index, j), distance_default),
-                                   DISTANCE_MIN, DISTANCE_MAX);
+        const int distance = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.distance", index, j), distance_default);
+        point.distance = noted(key, distance, clamp_int(distance, DISTANCE_MIN, DISTANCE_MAX));
         const int x = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.x", index, j), POINT_X_DEFAULT);
+        point.x = noted(key, x, within(x, 80, 560) ? x : POINT_X_DEFAULT);
         const int y = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.y", index, j), POINT_Y_DEFAULT);
-        point.x = x >= 80 && x <= 560 ? x : POINT_X_DEFAULT;
-        point.y = y >= 64 && y <= 448 ? y : POINT_Y_DEFAULT;
+        point.y = noted(key, y, within(y, 64, 448) ? y : POINT_Y_DEFAULT);
 
         const int osd_x2 = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.osd_x2", index, j), overlay_x2_of(point.x));
+        point.osd_x2 = noted(key, osd_x2, clamp_int(osd_x2, 0, OSD_X2_MAX));
         const int osd_y2 = app_conf_get_paras(key_of(key, "profile%d.mcurve%d.osd_y2", index, j), overlay_y2_of(point.y));
-        point.osd_x2 = clamp_int(osd_x2, 0, OSD_X2_MAX);
-        point.osd_y2 = clamp_int(osd_y2, 0, OSD_Y2_MAX);
+        point.osd_y2 = noted(key, osd_y2, clamp_int(osd_y2, 0, OSD_Y2_MAX));
 
         // Click counts are signed: a point left of or below the centre counts negative.
         point.display_x = read_signed(key_of(key, "profile%d.mcurve%d.display_x", index, j),
-                                      div_round(point.osd_x2 - OSD_X2_CENTRE, HALF_PIXELS_PER_CLICK), INT_MIN, INT_MAX - 1);
+                                      div_round(point.osd_x2 - OSD_X2_CENTRE, HALF_PIXELS_PER_CLICK), -CLICKS_X_MAX, CLICKS_X_MAX);
         point.display_y = read_signed(key_of(key, "profile%d.mcurve%d.display_y", index, j),
-                                      div_round(OSD_Y2_CENTRE - point.osd_y2, HALF_PIXELS_PER_CLICK), INT_MIN, INT_MAX - 1);
+                                      div_round(OSD_Y2_CENTRE - point.osd_y2, HALF_PIXELS_PER_CLICK), -CLICKS_Y_MAX, CLICKS_Y_MAX);
     }
 }
 
@@ -307,7 +337,7 @@ int load_bullet(int index, const BallisticKey &entry)
     // 64-bit: a huge stored value must clamp, not overflow.
     const int64_t weight = refuse_negative(stored, fallback);
     if (mark_unknown) return entry.fallback;
-    if (marked) return ui_ballistic_bullet_weight_normalize(static_cast<int>(weight));
+    if (marked) return noted(key, static_cast<int>(weight), ui_ballistic_bullet_weight_normalize(static_cast<int>(weight)));
     const int64_t grams_x100 = weight >= 1 && weight <= 9 ? weight * 100 : weight * 10;
     return static_cast<int>(grams_x100 < entry.lo ? entry.lo : grams_x100 > entry.hi ? entry.hi : grams_x100);
 }
@@ -325,15 +355,22 @@ void load_ballistic_profile(int index, LensMemory &lens)
         const char *name = key_of(key, "ballistic%d.%s", index, entry.name);
         prop_word &field = profile.*entry.field;
         switch (entry.rule) {
-        case Rule::as_read: field = app_conf_get_paras(name, entry.fallback); break;
-        case Rule::clamp: field = clamp_int(app_conf_get_paras(name, entry.fallback), entry.lo, entry.hi); break;
+        case Rule::clamp: {
+            const int value = app_conf_get_paras(name, entry.fallback);
+            field = noted(name, value, clamp_int(value, entry.lo, entry.hi));
+            break;
+        }
         case Rule::outside_default: {
             const int value = app_conf_get_paras(name, entry.fallback);
-            field = value >= entry.lo && value <= entry.hi ? value : entry.fallback;
+            field = noted(name, value, within(value, entry.lo, entry.hi) ? value : entry.fallback);
             break;
         }
         case Rule::signed_range: field = read_signed(name, entry.fallback, entry.lo, entry.hi); break;
-        case Rule::unit: field = ui_ballistic_bullet_unit_normalize(app_conf_get_paras(name, entry.fallback)); break;
+        case Rule::unit: {
+            const int value = app_conf_get_paras(name, entry.fallback);
+            field = noted(name, value, ui_ballistic_bullet_unit_normalize(value));
+            break;
+        }
         case Rule::bullet: field = load_bullet(index, entry); break;
         case Rule::fixed: field = entry.fallback; break;
         case Rule::lens: {
@@ -459,7 +496,7 @@ void ui_device_paras_init()
 
     for (const GlobalKey &entry : GLOBAL_KEYS_BEFORE_LENS) load_global(entry);
     UI_REG->wifi_on = 0;
-    UI_REG->module_lens_profile = lens_missing ? 0 : ui_lens_profile_normalize(stored_lens);
+    UI_REG->module_lens_profile = lens_missing ? 0 : load_lens(stored_lens);
     for (const GlobalKey &entry : GLOBAL_KEYS_AFTER_LENS) load_global(entry);
 
     for (int index = 0; index < UI_PROFILE_COUNT; ++index) load_zeroing_profile(index);

@@ -43,12 +43,14 @@ void set_number(lv_obj_t *label, int value)
     lv_label_set_text(label, text);
 }
 
-// One stepped value: its property, word and key, the device command (may be null) and the text.
+// One stepped value: its property, word and key, the device command (may be null) with the
+// levels it takes, and the text.
 struct stepped_value {
     int_value_prop *prop;
     prop_word ui_prop::*word;
     const char *key;
     int (*apply)(int);
+    bool (*takes)(int);
     void (*show)(int);
 };
 
@@ -67,23 +69,29 @@ int step_word(int_value_prop &prop, prop_word &word, int direction)
     return word;
 }
 
+// A command that fails keeps the new value (the device may take it next time); a level the
+// device refuses outright, which only a damaged word can step to, is never stored or shown.
 void step_value(const stepped_value &v, int direction)
 {
+    const int32_t old = UI_REG->*v.word;
     const int value = step_word(*v.prop, UI_REG->*v.word, direction);
-    if (v.apply != nullptr) v.apply(value);
+    if (v.apply != nullptr && v.apply(value) != 0 && !v.takes(value)) {
+        UI_REG->*v.word = old;
+        return;
+    }
     v.show(value);
     app_conf_set_paras(v.key, value);
 }
 
 const stepped_value OLED = {&ui_v_oled_brightness, &ui_prop::oled_brightness, "oled_brightness",
-                            set_oled_brightness_adjust, show_oled};
+                            set_oled_brightness_adjust, oled_brightness_level_valid, show_oled};
 const stepped_value SHARPNESS = {&ui_v_image_sharpness, &ui_prop::image_sharpness, "image.sharpness",
-                                 image_sharpness_adjust, show_sharpness};
-const stepped_value LRF_MODE = {&ui_v_lrf_state, &ui_prop::lrf_mode, "lrf_state", nullptr, show_lrf};
+                                 image_sharpness_adjust, image_level_valid, show_sharpness};
+const stepped_value LRF_MODE = {&ui_v_lrf_state, &ui_prop::lrf_mode, "lrf_state", nullptr, nullptr, show_lrf};
 const stepped_value BRIGHTNESS = {&ui_v_image_brightness, &ui_prop::image_brightness, "image.brightness",
-                                  image_brightness_adjust, show_brightness};
+                                  image_brightness_adjust, image_level_valid, show_brightness};
 const stepped_value CONTRAST = {&ui_v_image_contrast, &ui_prop::image_contrast, "image.contrast",
-                                image_contrast_adjust, show_contrast};
+                                image_contrast_adjust, image_level_valid, show_contrast};
 
 void scene_step(int direction)
 {

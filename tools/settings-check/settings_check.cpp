@@ -282,6 +282,13 @@ private:
 
 }  // namespace
 
+std::optional<settings_range> settings_check_range(const std::string &key)
+{
+    const Range *range = range_of(key);
+    if (range == nullptr) return std::nullopt;
+    return settings_range{range->lo, range->hi, range->multiple_of};
+}
+
 std::vector<std::string> settings_check_file(const std::string &path)
 {
     std::vector<std::string> problems;

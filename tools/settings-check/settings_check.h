@@ -4,6 +4,7 @@
 // followed by a whole-record save.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,13 @@
  *  a private copy. Uses the stand-in's key-value store and the settings record, so it must not run
  *  beside a user interface in the same process. */
 std::vector<std::string> settings_check_file(const std::string &path);
+
+/** The range the sight writes a settings key's value in: lo..hi, in steps of `multiple_of`. */
+struct settings_range {
+    int lo;
+    int hi;
+    int multiple_of;
+};
+
+/** The range of `key` as the check holds it; none for a key the sight does not know. */
+std::optional<settings_range> settings_check_range(const std::string &key);

@@ -2,10 +2,18 @@
 // sight writes, unreadable lines and values a load repairs are each reported.
 #include "settings_check.h"
 
+#include "device/settings_store.h"
+#include "device/ui_prop.h"
+#include "standin/standin_control.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -134,6 +142,82 @@ TEST_F(SettingsCheck, AWeightWithoutItsFormatMarkIsReportedWithWhatItLoadsAs)
     for (const auto &[file, problem] : cases) {
         SCOPED_TRACE(file);
         EXPECT_EQ(joined(settings_check_file(write(file))), problem);
+    }
+}
+
+// Values the sight never writes, as a damaged or hand-edited file holds them, every key at once:
+// a load brings each into the range this check holds, a value already inside it comes back
+// unchanged, and what a power-off save then leaves is a sound file.
+TEST_F(SettingsCheck, EveryKeyLoadsIntoTheRangeTheSightWritesItIn)
+{
+    // Every key of a file the sight wrote: those of a whole-record save, and the zoom, which only
+    // a zoom change writes.
+    const std::string path = (dir_ / "settings.conf").string();
+    testing::internal::CaptureStdout();
+    standin_reset();
+    standin_conf_set_path(path);
+    ui_device_paras_init();
+    ui_paras_save();
+    std::set<std::string> keys = {"image.zoom"};
+    for (const auto &[key, value] : standin_conf_values()) keys.insert(key);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(keys.size(), 30u + 10 * 30 + 10 * 25) << "every global, zeroing and ballistic key";
+
+    // Written as the sight writes them whatever it loaded: the fixed ballistic values, and each
+    // profile's copy of the lens.
+    const std::set<std::string> FOLLOW_OTHERS = {"wind_enable", "wind_speed", "wind_dir", "spin_drift", "twist",
+                                                  "twist_dir", "diameter", "length", "fov"};
+    const auto follows_others = [&](const std::string &key) { return FOLLOW_OTHERS.count(key.substr(key.find('.') + 1)) > 0; };
+
+    const struct {
+        const char *name;
+        std::function<int(const settings_range &)> value;
+    } cases[] = {
+        {"2147483647", [](const settings_range &) { return INT_MAX; }},
+        {"-2147483648", [](const settings_range &) { return INT_MIN; }},
+        {"0", [](const settings_range &) { return 0; }},
+        {"-7", [](const settings_range &) { return -7; }},
+        {"99999", [](const settings_range &) { return 99999; }},
+        {"each range's bottom", [](const settings_range &r) { return r.lo; }},
+        {"each range's top", [](const settings_range &r) { return r.hi; }},
+        {"one below each range", [](const settings_range &r) { return r.lo - 1; }},
+        {"one above each range", [](const settings_range &r) { return r.hi + 1; }},
+    };
+    for (const auto &[name, value_of] : cases) {
+        SCOPED_TRACE(name);
+        std::map<std::string, int> stored;
+        {
+            std::ofstream file(path, std::ios::trunc);
+            for (const std::string &key : keys) {
+                const std::optional<settings_range> range = settings_check_range(key);
+                ASSERT_TRUE(range) << key;
+                stored[key] = value_of(*range);
+                file << key << '=' << stored[key] << '\n';
+            }
+        }
+        testing::internal::CaptureStdout();
+        standin_reset();
+        standin_conf_set_path(path);
+        ui_device_paras_init();
+        ui_paras_save();
+        app_conf_set_paras("image.zoom", UI_REG->image_zoom);  // as a zoom change writes what was loaded
+        const std::map<std::string, int32_t> saved = standin_conf_values();
+        standin_conf_set_path("");
+        const std::string said = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(joined(settings_check_file(path)), "");
+        bool all_in_range = true;
+        for (const auto &[key, value] : stored) {
+            const settings_range range = *settings_check_range(key);
+            const bool in_range = value >= range.lo && value <= range.hi && value % range.multiple_of == 0;
+            all_in_range = all_in_range && in_range;
+            if (!in_range || follows_others(key)) continue;
+            const auto after = saved.find(key);
+            EXPECT_TRUE(after != saved.end() && after->second == value) << key << "=" << value << " came back changed";
+        }
+        if (all_in_range) {
+            EXPECT_EQ(said.find("settings: "), std::string::npos) << "a sound value loads without a word";
+        }
     }
 }
 

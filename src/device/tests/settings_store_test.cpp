@@ -117,6 +117,55 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"MissingTemperature", {}, [] { return int(UI_REG->ballistic[5].temp); }, 20}),
     [](const auto &case_info) { return std::string(case_info.param.name); });
 
+// A value outside the range the sight writes it in loads as the key's default, or as its own
+// repair where it has one, and the load says which.
+TEST_F(Settings, AValueTheSightNeverWritesLoadsRepairedAndSaysSo)
+{
+    const struct {
+        const char *key;
+        int stored;
+        int (*field)();
+        int loaded;
+    } cases[] = {
+        {"image.brightness", INT_MAX, [] { return int(UI_REG->image_brightness); }, 3},
+        {"image.sharpness", 6, [] { return int(UI_REG->image_sharpness); }, 3},
+        {"oled_brightness", 0, [] { return int(UI_REG->oled_brightness); }, 5},
+        {"image.scene", 3, [] { return int(UI_REG->image_scene); }, 0},
+        {"module.watermark", 2, [] { return int(UI_REG->module_watermark); }, 1},
+        {"lrf.x", 99999, [] { return int(UI_REG->lrf_x); }, 672},
+        {"lrf.y", 1080, [] { return int(UI_REG->lrf_y); }, 540},
+        {"dpcali.x", 640, [] { return int(UI_REG->dpcali_x); }, 320},
+        {"local_language", 14, [] { return int(UI_REG->local_language); }, 0},  // the language the texts showed
+        {"image.zoom", 95, [] { return int(UI_REG->image_zoom); }, 80},
+        {"profile1.sytle", 8, [] { return int(UI_REG->profile[1].style); }, 1},
+        {"profile1.mcurve3.osd_x2", 2687, [] { return int(point(1, 3).osd_x2); }, 2686},
+        {"profile6.mcurve2.display_x", 169, [] { return int(point(6, 2).display_x); }, 0},
+        {"profile6.mcurve2.display_y", 99999, [] { return int(point(6, 2).display_y); }, 0},
+        {"ballistic2.v0", 1501, [] { return int(UI_REG->ballistic[2].v0); }, 1500},
+        {"ballistic2.bc", 0, [] { return int(UI_REG->ballistic[2].bc); }, 80},
+        {"ballistic2.pressure", 859, [] { return int(UI_REG->ballistic[2].pressure); }, 1011},
+        {"ballistic2.temp", 51, [] { return int(UI_REG->ballistic[2].temp); }, 20},
+        {"ballistic2.atmosphere", 2, [] { return int(UI_REG->ballistic[2].atmosphere); }, 1},
+        {"ballistic2.humidity", 101, [] { return int(UI_REG->ballistic[2].humidity); }, 0},
+        {"ballistic2.base_h", 301, [] { return int(UI_REG->ballistic[2].base_h); }, 50},
+        {"ballistic2.zero_dis", 9, [] { return int(UI_REG->ballistic[2].zero_dis); }, 50},
+        {"ballistic2.slope", 2, [] { return int(UI_REG->ballistic[2].slope); }, 0},
+        {"ballistic2.drop_section", 3, [] { return int(UI_REG->ballistic[2].drop_section); }, 0},
+        {"ballistic2.drop_unit", 99999, [] { return int(UI_REG->ballistic[2].drop_unit); }, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        standin_reset();
+        clear_record();
+        seed_store({{c.key, c.stored}});
+        const captured_output output = load();
+        EXPECT_EQ(c.field(), c.loaded);
+        const std::string said = std::string("settings: ") + c.key + "=" + std::to_string(c.stored) +
+                                 " is outside the range the sight writes it in; it loads as " + std::to_string(c.loaded) + "\n";
+        EXPECT_NE(output.out.find(said), std::string::npos) << output.out;
+    }
+}
+
 TEST_F(Settings, ADefaultPointLoadsAtTheOverlayCentreWithNoClicks)
 {
     seed_store({{"profile0.mcurve0.x", 320}, {"profile0.mcurve0.y", 256}});

@@ -7,6 +7,7 @@
 #include "device/module_cmd.h"
 #include "core/ui_clock.h"
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 
@@ -234,17 +235,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "brightness is 10   change is 122"},
         CallCase{"BrightnessZeroRefused", [] { return image_brightness_adjust(0); }, -1, {}, "error : brightness value out of range!"},
         CallCase{"BrightnessElevenRefused", [] { return image_brightness_adjust(11); }, -1, {}, "error : brightness value out of range!"},
+        // A damaged setting's level is refused before it is encoded (an encoding would overflow).
+        CallCase{"BrightnessLargestRefused", [] { return image_brightness_adjust(INT_MAX); }, -1, {}, "error : brightness value out of range!"},
         CallCase{"BrightnessFails", [] { return image_brightness_adjust(3); }, -1, {"app_module_comm(cmd=2 value=52) = 1"},
                  "brightness adjustment failed", "app_module_comm"},
         CallCase{"ContrastOne", [] { return image_contrast_adjust(1); }, 0, {"app_module_comm(cmd=3 value=19) = 0"}},
         CallCase{"ContrastTen", [] { return image_contrast_adjust(10); }, 0, {"app_module_comm(cmd=3 value=181) = 0"},
                  "contrast_level is 10   change is 181"},
         CallCase{"ContrastElevenRefused", [] { return image_contrast_adjust(11); }, -1, {}, "error : contrast value out of range!"},
+        CallCase{"ContrastSmallestRefused", [] { return image_contrast_adjust(INT_MIN); }, -1, {}, "error : contrast value out of range!"},
         CallCase{"ContrastFails", [] { return image_contrast_adjust(2); }, -1, {"app_module_comm(cmd=3 value=37) = 1"},
                  "contrast adjustment failed", "app_module_comm"},
         CallCase{"SharpnessOne", [] { return image_sharpness_adjust(1); }, 0, {"app_module_comm(cmd=4 value=10) = 0"}},
         CallCase{"SharpnessTen", [] { return image_sharpness_adjust(10); }, 0, {"app_module_comm(cmd=4 value=190) = 0"}},
         CallCase{"SharpnessZeroRefused", [] { return image_sharpness_adjust(0); }, -1, {}, "error : sharpness value out of range!"},
+        CallCase{"SharpnessSmallestRefused", [] { return image_sharpness_adjust(INT_MIN); }, -1, {}, "error : sharpness value out of range!"},
         // A sharpness the module refused is reported as a failure, like brightness and contrast.
         CallCase{"SharpnessFails", [] { return image_sharpness_adjust(3); }, -1, {"app_module_comm(cmd=4 value=50) = 1"},
                  "sharpness adjustment failed", "app_module_comm"},

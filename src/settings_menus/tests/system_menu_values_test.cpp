@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,6 +98,41 @@ TEST_F(SystemMenuValues, ARefusedStepCommandStillKeepsShowsAndSavesTheNewValue)
     EXPECT_EQ(int(UI_REG->image_sharpness), 4);
     EXPECT_EQ(standin_conf_value("image.sharpness"), std::optional<int32_t>(4));
     EXPECT_EQ(text_of(guider_ui.system_menu_sharpness_value_label), "4");
+}
+
+// Only a word damaged in memory steps to a level the device refuses outright: nothing is sent,
+// and the refused level is neither kept, shown nor saved.
+TEST_F(SystemMenuValues, AStepToALevelTheDeviceRefusesIsNotStored)
+{
+    const struct {
+        const char *name;
+        prop_word ui_prop::*word;
+        void (*handler)();
+        int from;
+        const char *key;
+        lv_obj_t *label;
+    } cases[] = {
+        {"BrightnessFromTheLargest", &ui_prop::image_brightness, decrease_brightness_value, INT_MAX, "image.brightness",
+         guider_ui.system_menu_brightness_value_label},
+        {"ContrastFromTwenty", &ui_prop::image_contrast, decrease_contrast_value, 20, "image.contrast",
+         guider_ui.system_menu_contrast_value_label},
+        {"SharpnessFromMinusFive", &ui_prop::image_sharpness, increase_sharpness_value, -5, "image.sharpness",
+         guider_ui.system_menu_sharpness_value_label},
+        {"OledFromFifty", &ui_prop::oled_brightness, decrease_oled_brightness_value, 50, "oled_brightness",
+         guider_ui.system_menu_oled_brightness_value_label},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UI_REG->*c.word = c.from;
+        const std::string shown = text_of(c.label);
+        standin_trace_clear();
+        c.handler();
+        EXPECT_EQ(int(UI_REG->*c.word), c.from);
+        EXPECT_EQ(standin_conf_value(c.key), std::nullopt);
+        EXPECT_EQ(traced_count("app_module_comm"), 0u);
+        EXPECT_EQ(traced_count("app_set_oled_display_brightness_049"), 0u);
+        EXPECT_EQ(text_of(c.label), shown);
+    }
 }
 
 TEST_F(SystemMenuValues, ASceneStepUnderBlackHotIsStoredShownAndSavedWithoutACommand)
