@@ -126,29 +126,59 @@ TEST_F(BallisticEditorTest, FastPressesAccelerateWithShortGapsAndTheModeEndsAfte
     }
 }
 
-TEST_F(BallisticEditorTest, ValuesWrapRoundAndOnlyTheNumericItemsTakeTheFastStep)
+// Every row the focus reaches, stepped past its top and past its bottom by the plain and the fast
+// keys: it wraps to the other bound, the rows with a fast mode carrying the rest of a step of 10.
+// The bullet weight wraps in its own unit (its test below); the profile row steps the profile's
+// index (the field left null).
+TEST_F(BallisticEditorTest, EveryRowWrapsPastEachBoundAndOnlyTheNumericRowsTakeTheFastStep)
 {
-    struct wrap_case {
+    struct bound_row {
+        const char *name;
         unsigned item;
         prop_word ballistic_profile::*field;
-        int start;
-        int key;
-        int expected;
+        int bottom, top;
+        int fast_past_top, fast_past_bottom;  // after FAST_NEXT from the top, FAST_PREV from the bottom
     };
-    for (const wrap_case c : {wrap_case{3, &ballistic_profile::v0, 1500, UI_KEY_FAST_NEXT, 59},
-                              wrap_case{3, &ballistic_profile::v0, 50, UI_KEY_PREV, 1500},
-                              wrap_case{10, &ballistic_profile::temp, -30, UI_KEY_PREV, 50},
-                              wrap_case{12, &ballistic_profile::humidity, 100, UI_KEY_NEXT, 0},
-                              wrap_case{4, &ballistic_profile::drag_model, 0, UI_KEY_FAST_NEXT, 1},
-                              wrap_case{24, &ballistic_profile::drop_color, 6, UI_KEY_FAST_NEXT, 1},
-                              wrap_case{9, &ballistic_profile::atmosphere, 1, UI_KEY_FAST_PREV, 0}}) {
-        SCOPED_TRACE("item " + std::to_string(c.item) + " from " + std::to_string(c.start));
+    const bound_row rows[] = {
+        {"profile", 0, nullptr, 0, 9, 0, 9},
+        {"bullet unit", 2, &ballistic_profile::bullet_unit, 0, 1, 0, 1},
+        {"muzzle velocity", 3, &ballistic_profile::v0, 50, 1500, 59, 1491},
+        {"drag model", 4, &ballistic_profile::drag_model, 0, 1, 0, 1},
+        {"bc x1000", 5, &ballistic_profile::bc, 1, 1000, 10, 991},
+        {"zero distance", 6, &ballistic_profile::zero_dis, 10, 500, 19, 491},
+        {"sight height", 7, &ballistic_profile::base_h, 0, 300, 9, 291},
+        {"slope", 8, &ballistic_profile::slope, 0, 1, 0, 1},
+        {"atmosphere", 9, &ballistic_profile::atmosphere, 0, 1, 0, 1},
+        {"temperature", 10, &ballistic_profile::temp, -30, 50, -21, 41},
+        {"pressure x10", 11, &ballistic_profile::pressure, 860, 1060, 869, 1051},
+        {"humidity", 12, &ballistic_profile::humidity, 0, 100, 9, 91},
+        {"drop colour", 24, &ballistic_profile::drop_color, 1, 6, 1, 6},
+    };
+    struct press_case {
+        const char *name;
+        bool from_top;
+        int key;
+    };
+    const press_case presses[] = {{"NEXT from the top", true, UI_KEY_NEXT},
+                                  {"PREV from the bottom", false, UI_KEY_PREV},
+                                  {"FAST_NEXT from the top", true, UI_KEY_FAST_NEXT},
+                                  {"FAST_PREV from the bottom", false, UI_KEY_FAST_PREV}};
+    for (const bound_row &row : rows) {
         SetUp();
-        profile().*c.field = c.start;
         open_editor();
-        edit_item(c.item);
-        press(c.key);
-        EXPECT_EQ(profile().*c.field, c.expected);
+        while (ballistic_set_focus_get() != row.item) press(UI_KEY_NEXT);
+        prop_word &value = row.field != nullptr ? profile().*row.field : UI_REG->ballistic_index;
+        for (const press_case &p : presses) {
+            SCOPED_TRACE(std::string(row.name) + ", " + p.name);
+            value = p.from_top ? row.top : row.bottom;
+            press(UI_KEY_ENTER);  // each edit starts without the fast mode, ended by the previous keep
+            ASSERT_TRUE(ballistic_set_editing_get());
+            press(p.key);
+            const bool fast = p.key == UI_KEY_FAST_NEXT || p.key == UI_KEY_FAST_PREV;
+            const int expected = p.from_top ? (fast ? row.fast_past_top : row.bottom) : (fast ? row.fast_past_bottom : row.top);
+            EXPECT_EQ(value, expected);
+            press(UI_KEY_ENTER);
+        }
         TearDown();
     }
 }
@@ -168,8 +198,12 @@ TEST_F(BallisticEditorTest, TheBulletWeightStepsInItsUnitAndWrapsWithinOneToFift
                                 weight_case{0, 5000, UI_KEY_NEXT, 100, "1.00"},
                                 weight_case{0, 100, UI_KEY_PREV, 5000, "50.00"},
                                 weight_case{0, 2000, UI_KEY_FAST_NEXT, 2010, "20.10"},
+                                weight_case{1, 5000, UI_KEY_FAST_NEXT, 100, "15"},
+                                weight_case{1, 100, UI_KEY_FAST_PREV, 5000, "772"},
+                                weight_case{0, 5000, UI_KEY_FAST_NEXT, 100, "1.00"},
+                                weight_case{0, 100, UI_KEY_FAST_PREV, 5000, "50.00"},
                                 weight_case{0, 9000, UI_KEY_NEXT, 100, "1.00"}}) {  // out of range: held at 50 g first
-        SCOPED_TRACE("unit " + std::to_string(c.unit) + " from " + std::to_string(c.start));
+        SCOPED_TRACE("unit " + std::to_string(c.unit) + " from " + std::to_string(c.start) + ", key " + std::to_string(c.key));
         SetUp();
         profile().bullet_unit = c.unit;
         profile().bullet = c.start;

@@ -123,6 +123,32 @@ TEST_F(QuickMenu, TheCurrentIconPulsesUpTo307AndSettlesBack)
     EXPECT_EQ(lv_obj_get_style_transform_zoom(icon, 0), 256);
 }
 
+// The panel lies against the screen's right edge, so its band darkens towards it: the mirror of the
+// side menus' band, lower and in fewer strips.
+TEST_F(QuickMenu, TheFocusBandDarkensTowardsTheScreensRightEdgeIn24StripsOf84Pixels)
+{
+    goto_quick_menu();
+    lv_obj_t *band = lv_obj_get_child(panel(), 0);  // behind every other part of the panel
+    ASSERT_NE(band, nullptr);
+    EXPECT_FALSE(lv_obj_has_flag(band, LV_OBJ_FLAG_HIDDEN));
+    lv_obj_update_layout(band);
+    lv_area_t area;
+    lv_obj_get_coords(band, &area);
+    EXPECT_EQ(area.x1, 1204);
+    EXPECT_EQ(area.x2, 1343) << "the screen's last column";
+    EXPECT_EQ(lv_area_get_height(&area), 84);
+    ASSERT_EQ(lv_obj_get_child_cnt(band), 24u);
+    std::vector<int> opacities;
+    for (uint32_t k = 0; k < 24; ++k) {
+        lv_obj_t *strip = lv_obj_get_child(band, int32_t(k));
+        EXPECT_EQ(lv_obj_get_height(strip), 84) << "strip " << k;
+        opacities.push_back(lv_obj_get_style_bg_opa(strip, LV_PART_MAIN));
+    }
+    EXPECT_EQ(opacities.front(), 0) << "clear at the left";
+    EXPECT_EQ(opacities.back(), 112) << "44 % at the screen's edge";
+    for (size_t k = 1; k < opacities.size(); ++k) EXPECT_GT(opacities[k], opacities[k - 1]) << "strip " << k;
+}
+
 struct RowCase {
     const char *name;
     int row;

@@ -1,11 +1,13 @@
-// Sleep and wake: what a sleep entry turns off and in which order, how a failed step is undone,
-// an undo that stays pending with the gates held, a wake that fails at each step, and the keys
-// pressed while the sight was busy going to sleep.
+// Sleep and wake: what a sleep entry turns off and in which order, how a failed step is undone
+// (never switching on a radio the user switched off since an earlier entry), an undo that stays
+// pending with the gates held, a wake that fails at each step, and the keys pressed while the
+// sight was busy going to sleep.
 #include "power_fixture.h"
 
 #include "core/key_dispatch.h"
 #include "core/ui_keys.h"
 #include "liveview/recording.h"
+#include "settings_menus/system_menu_values.h"
 
 #include <atomic>
 #include <thread>
@@ -152,6 +154,40 @@ TEST_F(SleepWake, AFailedEntryStepUndoesWhatWasTurnedOffAndFreesTheGates)
             if (call.back() == ')' && call[call.size() - 2] == '1' && call.rfind("app_module_comm", 0) != 0)
                 turned_on.push_back(call);
         EXPECT_EQ(turned_on, c.restored);
+    }
+}
+
+// The undo of an entry switches the radio on only when that entry switched it off: not after the
+// user switched it off since an earlier entry, whether that one slept (and a wake followed) or was
+// undone itself.
+TEST_F(SleepWake, ARadioTheUserSwitchedOffStaysOffWhenALaterEntryIsUndone)
+{
+    struct History {
+        const char *name;
+        bool earlier_entry_fails;  // at the video output, after the radio went off
+    };
+    for (const History h : {History{"after a sleep and a wake", false}, History{"after an undone entry", true}}) {
+        SCOPED_TRACE(h.name);
+        UI_REG->wifi_on = 1;
+        standin_trace_clear();
+        if (h.earlier_entry_fails) standin_script_result("app_av_out_state_set", 1, 1);
+        sleep_key();
+        if (!h.earlier_entry_fails) sleep_key();
+        ASSERT_EQ(device_sleep_state_get(), DEVICE_SLEEP_AWAKE);
+        const std::vector<std::string> earlier = power_calls();
+        ASSERT_TRUE(!earlier.empty() && earlier.back() == "app_wifi_switch_state_set(1)") << "the radio is on again";
+
+        testing::internal::CaptureStdout();
+        switch_wifi_state();  // the user, in the system menu
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(UI_REG->wifi_on, 0);
+        standin_trace_clear();
+        standin_script_result("app_av_out_state_set", 1, 1);
+        sleep_key();
+        EXPECT_EQ(device_sleep_state_get(), DEVICE_SLEEP_AWAKE);
+        EXPECT_FALSE(device_sleep_entry_restore_pending());
+        EXPECT_EQ(power_calls(), std::vector<std::string>{"app_av_out_state_set(0)"}) << "the radio stays off";
+        device_sleep_reset();
     }
 }
 
