@@ -19,11 +19,14 @@
 #include "rangefinder/lrf.h"
 #include "screen/gui_guider.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <glob.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // ---- constants ----
@@ -151,12 +154,45 @@ bool recordings_stopped_by_ui()
     return false;
 }
 
+// Runs a command through the shell as std::system does, without what std::system does to the whole
+// process meanwhile (SIGINT and SIGQUIT ignored, SIGCHLD blocked), which lost a stop signal sent
+// during the update script. Only this child is waited for. It starts with nothing blocked,
+// whatever the calling thread blocks, and with SIGINT and SIGQUIT at their defaults as under
+// std::system, even while another thread is inside std::system; a signal the process ignores
+// otherwise (SIGHUP under nohup) stays ignored in it. True when it ran and exited 0.
+bool shell_command_succeeded(std::string command)
+{
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return false;
+    sigset_t nothing, defaults;
+    sigemptyset(&nothing);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    char shell[] = "sh";
+    char option[] = "-c";
+    char *const argv[] = {shell, option, command.data(), nullptr};
+    pid_t child = -1;
+    int error = posix_spawnattr_setsigmask(&attributes, &nothing);
+    if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
+    if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (error == 0) error = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A stop signal that ends the program while the script runs leaves it to finish on its own (this
+// worker is detached and not waited for): it installs the device's firmware, and one cut in the
+// middle would leave a half-updated slot.
 void run_update_script()
 {
     char script[4096];
     device_root_path(UPDATE_SCRIPT, script, sizeof script);
-    const std::string command = shell_quoted(script) + " doUpdate";
-    if (std::system(command.c_str()) != 0) {
+    if (!shell_command_succeeded(shell_quoted(script) + " doUpdate")) {
         fprintf(stderr, "checkslot failed after atomic update publication\n");
         system_upgrade_ui_set_status(0, 0);
     }

@@ -545,6 +545,72 @@ TEST(SimEnd, AStopSignalDuringTheLastKeysWorkIsReported)
     fs::remove_all(run.dir);
 }
 
+// A device root for a run that upgrades: the sample package on the storage and an update script
+// that says it began, then holds until released (a minute at most, should a test fail) and says
+// it ended. Released and removed when it goes.
+class HeldUpdateScript {
+public:
+    HeldUpdateScript() : root_(fs::path(testing::TempDir()) / ("sim-device-root-" + std::to_string(getpid())))
+    {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "mtp/socupdate");
+        fs::copy_file(SIGHT_SAMPLE_PACKAGE, root_ / "mtp/socupdate/KWX7_sample.tgz");
+        fs::create_directories(scripts());
+        std::ofstream(scripts() / "checkslot") << "#!/bin/sh\n"
+                                                  "here=\"$(dirname \"$0\")\"\n"
+                                                  "echo \"$*\" > \"$here/began\"\n"
+                                                  "for i in $(seq 600); do [ -e \"$here/release\" ] && break; sleep 0.1; done\n"
+                                                  "echo \"$*\" > \"$here/ended\"\n";
+        fs::permissions(scripts() / "checkslot", fs::perms(0755));
+    }
+    ~HeldUpdateScript()
+    {
+        release();
+        fs::remove_all(root_);
+    }
+    HeldUpdateScript(const HeldUpdateScript &) = delete;
+    HeldUpdateScript &operator=(const HeldUpdateScript &) = delete;
+
+    const fs::path &root() const { return root_; }
+    fs::path scripts() const { return root_ / "etc/init.d"; }
+    void release() const { std::ofstream(scripts() / "release").close(); }
+
+    // What the script said at its end, once it has ended (or after a generous time).
+    std::string ended() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
+        while (!fs::exists(scripts() / "ended") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return read_text(scripts() / "ended");
+    }
+
+private:
+    fs::path root_;
+};
+
+// A stop signal while the upgrade's update script runs ends the run at once, in order, with the
+// signal's status: SIGINT, which the whole process ignored while std::system ran the script; the
+// script, the device's firmware installation, is neither killed nor waited for: it finishes on
+// its own, released only once the run has ended.
+TEST(SimEnd, AStopSignalDuringTheUpdateScriptEndsTheRunAndLeavesTheScriptToFinish)
+{
+    const HeldUpdateScript device;
+    SimRun run = start_simulator("signal-in-update-script", "wait 300\nkey UPGRADE\nwait 60000\n",
+                                 {{"SIGHT_DEVICE_ROOT", device.root().string()}});
+    ASSERT_TRUE(wait_while_running(run, [&] { return read_text(device.scripts() / "began") == "doUpdate\n"; }))
+        << read_text(run.dir / "stdout");
+    kill(run.pid, SIGINT);
+    finish_simulator(run, "signal-in-update-script");
+    EXPECT_EQ(run.exit_status, 128 + SIGINT) << run.err;
+    EXPECT_NE(run.out.find("simulator: SIGINT received; the device stops"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("simulator: the run was cut short"), std::string::npos) << run.out;
+    expect_an_orderly_end(run);
+    EXPECT_FALSE(fs::exists(device.scripts() / "ended")) << "the run waited for the script";
+    device.release();
+    EXPECT_EQ(device.ended(), "doUpdate\n") << "the script did not finish on its own";
+    fs::remove_all(run.dir);
+}
+
 // A stop signal the program was started with ignored (SIGHUP under nohup, SIGINT in a background
 // job of a non-interactive shell) stays ignored, sent at once or once the user interface is up:
 // the script plays to its end. The signals not ignored still stop the run in order.

@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 
 using namespace upgrade_test;
@@ -87,7 +89,7 @@ protected:
         upgrade_worker_test_ops = double_ops();
         ASSERT_TRUE(system_upgrade_ui_timer_init());
         UI_REG->module_hotspot_track = 1;
-        write_script(0);
+        write_script();
     }
     void TearDown() override
     {
@@ -101,11 +103,10 @@ protected:
         device_root_fixture::TearDown();
     }
 
-    // The device's update script: records its arguments and exits with `status`.
-    void write_script(int status)
+    // The device's update script: records its arguments, then does `ending`.
+    void write_script(const std::string &ending = "exit 0")
     {
-        write_file(root / "etc/init.d/checkslot",
-                   "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/checkslot.ran\"\nexit " + std::to_string(status) + "\n",
+        write_file(root / "etc/init.d/checkslot", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/checkslot.ran\"\n" + ending + "\n",
                    fs::perms(0755));
     }
     std::string script_runs() { return read_file(root / "etc/init.d/checkslot.ran"); }
@@ -249,19 +250,78 @@ TEST_F(upgrade_worker_test, SilentUserInterfaceTimesOutAfterFiveSecondsAndTheReq
     EXPECT_TRUE(doubles.recording.load());
 }
 
-TEST_F(upgrade_worker_test, FailingUpdateScriptHidesTheToastAndKeepsThePublishedTree)
+// The ways the update script fails after publication: it exits non-zero, dies by a signal, or is
+// not there to start.
+struct failing_script {
+    const char *name;
+    const char *ending;  // nullptr: no script
+};
+
+class failing_update_script : public upgrade_worker_test, public testing::WithParamInterface<failing_script> {};
+
+TEST_P(failing_update_script, HidesTheToastAndKeepsThePublishedTree)
 {
     make_package("plain", live / "KWX7_fw.tgz");
-    write_script(3);
+    if (GetParam().ending != nullptr)
+        write_script(GetParam().ending);
+    else
+        fs::remove(root / "etc/init.d/checkslot");
     const std::string err = run_upgrade();
-    EXPECT_EQ(err, "checkslot failed after atomic update publication\n");
+    // After what the shell itself says of a killed or missing script.
+    EXPECT_TRUE(err.ends_with("checkslot failed after atomic update publication\n")) << err;
     EXPECT_FALSE(shown(guider_ui.system_updating_cont));
     EXPECT_TRUE(fs::exists(live / "fw/a.bin")) << "the published tree stays";
     EXPECT_FALSE(fs::exists(live / "old.txt"));
-    EXPECT_EQ(script_runs(), "doUpdate\n");
+    EXPECT_EQ(script_runs(), GetParam().ending != nullptr ? "doUpdate\n" : "");
     EXPECT_TRUE(hotspot_track_paused());
     EXPECT_EQ(UI_REG->module_hotspot_track, 1) << "a later whole-record save keeps the user's choice";
     expect_gates_balanced();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, failing_update_script,
+                         testing::Values(failing_script{"ExitsNonZero", "exit 3"},
+                                         failing_script{"IsKilled", "kill -KILL $$"},
+                                         failing_script{"IsMissing", nullptr}),
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
+
+// The script starts as a command from a shell does, whatever the thread that started the upgrade
+// blocks (the worker inherits it; a shell that keeps the mask it is given, as bash does and dash
+// does not, would hand it on) and though SIGINT and SIGQUIT are ignored in the whole process at
+// that moment, as while a std::system of another thread runs: nothing blocked, and both signals at
+// their defaults, so that they stop it as they would stop std::system's child.
+TEST_F(upgrade_worker_test, TheUpdateScriptStartsWithNoSignalBlockedAndSigintAndSigquitAtTheirDefaults)
+{
+    make_package("plain", live / "KWX7_fw.tgz");
+    write_script("grep -E '^Sig(Blk|Ign):' /proc/self/status > \"$(dirname \"$0\")/signals\"");
+    struct held_signals {
+        sigset_t stops{}, mask{};
+        struct sigaction interrupt {}, quit {};
+        held_signals()
+        {
+            sigemptyset(&stops);
+            for (const int signo : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&stops, signo);
+            pthread_sigmask(SIG_BLOCK, &stops, &mask);
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(SIGINT, &ignore, &interrupt);
+            sigaction(SIGQUIT, &ignore, &quit);
+        }
+        ~held_signals()
+        {
+            sigaction(SIGINT, &interrupt, nullptr);
+            sigaction(SIGQUIT, &quit, nullptr);
+            pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+        }
+    };
+    {
+        const held_signals held;
+        EXPECT_EQ(run_upgrade(), "");
+    }
+    const std::string seen = read_file(root / "etc/init.d/signals");
+    unsigned long long blocked = ~0ull, ignored = ~0ull;
+    ASSERT_EQ(std::sscanf(seen.c_str(), "SigBlk: %llx SigIgn: %llx", &blocked, &ignored), 2) << seen;
+    EXPECT_EQ(blocked, 0u) << seen;
+    EXPECT_EQ(ignored & ((1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1))), 0u) << seen;
 }
 
 TEST_F(upgrade_worker_test, KeysAndSecondStartsAreRefusedWhileAnInstallationRuns)
