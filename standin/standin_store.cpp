@@ -189,6 +189,17 @@ std::string directory_of(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The simulator's own tests end a run whose start-up is stuck in a device call:
+// SIGHT_SIM_TEST_STUCK_CONF_INIT=1 holds each app_conf_init for three minutes whatever comes
+// meanwhile, stop signals too, saying so on standard error as the hold begins.
+void stick_conf_init_for_tests()
+{
+    const char *setting = std::getenv("SIGHT_SIM_TEST_STUCK_CONF_INIT");
+    if (setting == nullptr || std::strcmp(setting, "1") != 0) return;
+    fputs("stand-in: app_conf_init() stuck for three minutes, stop signals or not\n", stderr);
+    std::this_thread::sleep_for(std::chrono::minutes(3));
+}
+
 // Closes a descriptor as it goes out of scope.
 struct Descriptor {
     int fd;
@@ -290,6 +301,7 @@ extern "C" {
 
 uint8_t app_conf_init(void)
 {
+    stick_conf_init_for_tests();
     uint8_t result = 0;
     if (!standin_scripted_result(__func__, result)) {
         Store &s = store();

@@ -664,6 +664,42 @@ TEST(SimEnd, ThePrivateRootGoesWithTheDeepestStagingTreeLeftInIt)
     fs::remove_all(run.dir);
 }
 
+// A start-up stuck in a device call (the stand-in holds app_conf_init for minutes, stop signals or
+// not) never brings the user interface to its loop, yet the run still ends, a bounded time after the
+// device's stop: failed when the ready signal never comes (its wait shortened here), or cut short
+// by a stop signal. Either way with its status, its trace as it stands, no abort and no private
+// root left behind.
+TEST(SimEnd, AStartUpStuckInADeviceCallStillEndsTheRun)
+{
+    const struct {
+        const char *name;
+        int signo;  // 0: none, the wait for the ready signal fails the run
+        int status;
+        const char *said;
+    } cases[] = {
+        {"stuck-start-up-failed", 0, 1, "simulator: FAILED: the user interface never reported ready"},
+        {"stuck-start-up-SIGTERM", SIGTERM, 128 + SIGTERM, "simulator: SIGTERM received; the device stops"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRun run = start_simulator(c.name, LONG_SCRIPT,
+                                     {{"SIGHT_SIM_TEST_STUCK_CONF_INIT", "1"},
+                                      {"SIGHT_SIM_TEST_READY_TIMEOUT_MS", c.signo != 0 ? "30000" : "1000"}});
+        ASSERT_TRUE(wait_for_text(run, "stderr", "stand-in: app_conf_init() stuck")) << read_text(run.dir / "stderr");
+        if (c.signo != 0) kill(run.pid, c.signo);
+        finish_simulator(run, c.name);
+        EXPECT_EQ(run.exit_status, c.status) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << run.out << run.err;
+        EXPECT_NE(run.err.find("simulator: the user interface did not stop within 10000 ms; the run ends here"), std::string::npos)
+            << run.err;
+        EXPECT_NE(read_text(run.dir / "trace.txt").find("app_init()"), std::string::npos) << "the trace is written as it stands";
+        EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "the private root is removed";
+        EXPECT_EQ(run.err.find("terminate called"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+        fs::remove_all(run.dir);
+    }
+}
+
 // Watches a directory for an entry whose name starts with a prefix (a sanitizer's runtime may make
 // files of its own there first).
 class EntryWatch {
