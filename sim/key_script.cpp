@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -338,13 +337,16 @@ key_script key_script_parse(const std::string &text)
 
 key_script key_script_load(const std::string &path)
 {
-    std::ifstream file(path);
-    if (!file) {
-        key_script script;
-        script.error = "cannot read " + path;
-        return script;
+    using file_kind = standin_file_text::kind;
+    const standin_file_text file = standin_read_regular_file(path);
+    if (file.what == file_kind::read) return key_script_parse(file.text);
+    key_script script;
+    script.error = "cannot read " + path;
+    switch (file.what) {
+    case file_kind::directory: script.error += ": it is a directory"; break;
+    case file_kind::not_regular: script.error += ": it is not a regular file"; break;
+    case file_kind::dangling_link: script.error += ": it is a link to nothing"; break;
+    default: break;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return key_script_parse(text.str());
+    return script;
 }

@@ -69,7 +69,9 @@ struct key_script {
  *  no steps. */
 key_script key_script_parse(const std::string &text);
 
-/** Reads and parses a script file. */
+/** Reads and parses a script file. Anything but a readable regular file (links followed) is an
+ *  error naming the path ("cannot read PATH", with what it is when it is there: a directory, no
+ *  regular file such as a FIFO, which is never waited on, or a link to nothing). */
 key_script key_script_load(const std::string &path);
 
 /** Key code of a key name ("NEXT") or number ("12"); nothing for anything else. */

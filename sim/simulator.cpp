@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>  // sigabbrev_np
@@ -36,6 +37,7 @@ constexpr uint32_t FRAME_SAMPLE_TIMEOUT_MS = 2000;
 constexpr int64_t KEYS_IN_FLIGHT = 30;  // keys pressed before waiting for the user interface
 constexpr uint32_t UI_CALL_TIMEOUT_MS = 2000;
 constexpr uint32_t UI_STOP_TIMEOUT_MS = 10000;
+constexpr uint32_t UI_STOP_POLL_MS = 20;  // how soon the wait for the stop notices a stop signal
 
 struct SimConfig {
     bool headless = false;
@@ -76,6 +78,20 @@ std::string bundled_demo_script()
     return ec ? "demo.keys" : (exe.parent_path() / "demo.keys").string();
 }
 
+// The simulator's own tests shorten the wait for a start-up that never ends:
+// SIGHT_SIM_TEST_READY_TIMEOUT_MS=N waits N ms for the ready signal instead of READY_TIMEOUT_MS.
+uint32_t ready_timeout_ms()
+{
+    static const uint32_t timeout = [] {
+        const char *setting = std::getenv("SIGHT_SIM_TEST_READY_TIMEOUT_MS");
+        if (setting == nullptr || *setting == '\0') return READY_TIMEOUT_MS;
+        char *end = nullptr;
+        const unsigned long ms = std::strtoul(setting, &end, 10);
+        return *end == '\0' && ms <= READY_TIMEOUT_MS ? static_cast<uint32_t>(ms) : READY_TIMEOUT_MS;
+    }();
+    return timeout;
+}
+
 SimConfig read_config()
 {
     SimConfig config;
@@ -99,12 +115,22 @@ struct ExitStatus {
     ExitStatus &operator=(const ExitStatus &) = delete;
     ~ExitStatus()
     {
+        if (const int code = final_status(); code >= 0) leave(code);
+    }
+
+    // The status to leave with, -1 for the user interface's own.
+    int final_status()
+    {
         int code = status.load();
         if (const int signo = standin_stop_signal(); code < 0 && signo != 0) {
             printf("simulator: SIG%s received while the run was ending\n", sigabbrev_np(signo));
             code = 128 + signo;
         }
-        if (code < 0) return;
+        return code;
+    }
+
+    [[noreturn]] static void leave(int code)
+    {
         fflush(nullptr);
         standin_remove_private_root();  // _exit skips the stand-in's own clean-up
         _exit(code);
@@ -139,19 +165,47 @@ void print_key_map()
 }
 #endif
 
-// Stops the device, and writes the trace once the user interface's loop has ended on it: then the
-// trace holds the whole of the last key's work.
-void stop_device_and_write_trace(const SimConfig &config)
+void write_trace(const SimConfig &config)
 {
-    standin_request_stop();
     if (config.trace_path.empty()) return;
-    if (!standin_wait_stop_seen(UI_STOP_TIMEOUT_MS))
-        fprintf(stderr, "simulator: the user interface did not stop within %u ms; the trace is written as it is\n",
-                UI_STOP_TIMEOUT_MS);
     std::ofstream out(config.trace_path);
     for (const std::string &entry : standin_trace()) out << entry << '\n';
     out.close();
     if (!out) fprintf(stderr, "simulator: cannot write the trace to %s\n", config.trace_path.c_str());
+}
+
+// Stops the device, and writes the trace once the user interface's loop has ended on it: then the
+// trace holds the whole of the last key's work (after UI_STOP_TIMEOUT_MS it is written as it is).
+// A user interface stuck in a device call never gets there, and a run that failed or that a stop
+// signal cut short (or whose end one comes into) does not wait on it for ever: UI_STOP_TIMEOUT_MS
+// after that, the process ends here with the run's status. A run that worked waits as long as the
+// user interface takes.
+void stop_device_and_write_trace(const SimConfig &config)
+{
+    using clock = std::chrono::steady_clock;
+    constexpr auto BOUND = std::chrono::milliseconds(UI_STOP_TIMEOUT_MS);
+    const auto run_went_wrong = [] { return g_exit.status.load() >= 0 || standin_stop_signal() != 0; };
+    standin_request_stop();
+    const clock::time_point stopped = clock::now();
+    std::optional<clock::time_point> went_wrong;
+    if (run_went_wrong()) went_wrong = stopped;
+    bool trace_written = config.trace_path.empty();
+    while (!standin_wait_stop_seen(UI_STOP_POLL_MS)) {
+        const clock::time_point now = clock::now();
+        if (!went_wrong && run_went_wrong()) went_wrong = now;
+        if (went_wrong && now - *went_wrong >= BOUND) {
+            fprintf(stderr, "simulator: the user interface did not stop within %u ms; the run ends here\n", UI_STOP_TIMEOUT_MS);
+            if (!trace_written) write_trace(config);
+            ExitStatus::leave(g_exit.final_status());
+        }
+        if (!trace_written && now - stopped >= BOUND) {
+            fprintf(stderr, "simulator: the user interface did not stop within %u ms; the trace is written as it is\n",
+                    UI_STOP_TIMEOUT_MS);
+            write_trace(config);
+            trace_written = true;
+        }
+    }
+    if (!trace_written) write_trace(config);
 }
 
 // A failed run still leaves through the system's own exit path; only its status changes (a stop
@@ -393,7 +447,7 @@ void run_headless(const SimConfig &config)
         failure = settings.date_error;
     } else if (!standin_prepare_device_tree()) {
         failure = "cannot prepare the device's files under " + standin_device_path("/");
-    } else if (!standin_wait_ui_ready_unless(READY_TIMEOUT_MS, device_stopping)) {
+    } else if (!standin_wait_ui_ready_unless(ready_timeout_ms(), device_stopping)) {
         if (!device_stopping()) failure = "the user interface never reported ready (start-up failed)";
     } else {
         printf("simulator: playing %s\n", config.script.c_str());
@@ -634,7 +688,7 @@ bool standin_play_script_async(const std::string &path)
         return false;
     }
     standin_start_script_thread([script, path] {
-        if (!standin_wait_ui_ready_unless(READY_TIMEOUT_MS, device_stopping)) {
+        if (!standin_wait_ui_ready_unless(ready_timeout_ms(), device_stopping)) {
             if (device_stopping()) return true;
             fprintf(stderr, "simulator: %s not played: the user interface never reported ready\n", path.c_str());
             return false;

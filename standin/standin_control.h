@@ -63,8 +63,11 @@ std::vector<std::string> standin_device_functions();
 // moment leaves either the old or the new file; `sync()` (which the stand-in takes over from the C
 // library) makes it durable. The simulator's file is $SIGHT_SIM_SETTINGS, by default
 // "sight_settings.conf" in the current directory. Lines that are not "key=value" with a 32-bit
-// integer value are skipped when the file is read. Failures are injected by scripting
-// "app_conf_init", "app_conf_get_int" (standin_script_value) and "app_conf_set_int".
+// integer value are skipped when the file is read. A path that names something unreadable or no
+// regular file (links followed; a link to nothing too) is refused and left as it is: app_conf_init
+// fails, reads answer their defaults and writes fail, also when the first use comes before
+// app_conf_init. Failures are injected by scripting "app_conf_init", "app_conf_get_int"
+// (standin_script_value) and "app_conf_set_int".
 
 /** Uses the file at `path` from now on ("" for memory only): the store is closed and re-read from
  *  that file at its next use. */

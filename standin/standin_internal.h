@@ -26,6 +26,16 @@ bool standin_scripted_value(const char *function, int32_t &value);
 uint8_t standin_answer(const char *function, const std::string &args, uint8_t normal);
 int32_t standin_answer_int(const char *function, const std::string &args, int32_t normal);
 
+/** What standin_read_regular_file found at a path. */
+struct standin_file_text {
+    enum class kind { read, missing, dangling_link, directory, not_regular, unreadable } what = kind::unreadable;
+    std::string text;  // the whole file, when read
+};
+/** Reads the whole file at `path` (links followed) when it is a regular file. It is opened without
+ *  blocking, since a FIFO without a writer would hold the open for ever, and judged by the
+ *  descriptor it is then read through, so nothing can be swapped in between. */
+standin_file_text standin_read_regular_file(const std::string &path);
+
 /** Back to the power-on state, per area (called by standin_reset). */
 void standin_store_reset();
 void standin_hardware_reset();

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -31,7 +31,9 @@ struct Store {
     bool path_known = false;  // false until the path is taken from the environment or set
     std::string path;         // "" keeps the store in memory only
     bool loaded = false;      // the file was read since the path was chosen
-    bool init_failed = false; // the last app_conf_init failed: reads answer defaults, writes fail
+    // The last app_conf_init failed, or the first use's load refused the path: reads answer
+    // defaults, writes fail, and nothing is written over what the path names.
+    bool not_ready = false;
     std::map<std::string, int32_t> values;
     uint32_t syncs = 0;
 };
@@ -105,7 +107,8 @@ void remove_leftover_temporaries(const std::string &path)
 }
 
 // Reads the file into the store; a missing file is an empty store, and a store kept in memory
-// keeps what it holds. False when the file exists but cannot be read.
+// keeps what it holds. False when the path names something that cannot be read or is no regular
+// file (a directory, a FIFO, a link to one of them or to nothing): the store then holds nothing.
 bool load_locked(Store &s)
 {
     choose_path_locked(s);
@@ -113,11 +116,13 @@ bool load_locked(Store &s)
     if (s.path.empty()) return true;
     remove_leftover_temporaries(s.path);
     s.values.clear();
-    std::ifstream file(s.path, std::ios::binary);
-    if (!file) return errno == ENOENT;
+    const standin_file_text file = standin_read_regular_file(s.path);
+    if (file.what == standin_file_text::kind::missing) return true;
+    if (file.what != standin_file_text::kind::read) return false;
+    std::istringstream lines(file.text);
     std::string line;
     int skipped = 0;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         const std::string text = trim(line);
         if (text.empty() || text[0] == '#') continue;
         const size_t equals = text.find('=');
@@ -134,9 +139,18 @@ bool load_locked(Store &s)
     return true;
 }
 
+// A store that app_conf_init did not load loads at its first use, and refuses the path as
+// app_conf_init would: otherwise a write would rename a file over whatever the path names.
 void ensure_loaded_locked(Store &s)
 {
-    if (!s.loaded) load_locked(s);
+    if (!s.loaded && !load_locked(s)) s.not_ready = true;
+}
+
+// Whether reads and writes may use the store's file.
+bool ready_locked(Store &s)
+{
+    if (!s.not_ready) ensure_loaded_locked(s);
+    return !s.not_ready;
 }
 
 // Writes the whole store to a temporary file beside the file and renames it over the file, so
@@ -175,7 +189,57 @@ std::string directory_of(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The simulator's own tests end a run whose start-up is stuck in a device call:
+// SIGHT_SIM_TEST_STUCK_CONF_INIT=1 holds each app_conf_init for three minutes whatever comes
+// meanwhile, stop signals too, saying so on standard error as the hold begins.
+void stick_conf_init_for_tests()
+{
+    const char *setting = std::getenv("SIGHT_SIM_TEST_STUCK_CONF_INIT");
+    if (setting == nullptr || std::strcmp(setting, "1") != 0) return;
+    fputs("stand-in: app_conf_init() stuck for three minutes, stop signals or not\n", stderr);
+    std::this_thread::sleep_for(std::chrono::minutes(3));
+}
+
+// Closes a descriptor as it goes out of scope.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor()
+    {
+        if (fd >= 0) close(fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+};
+
 }  // namespace
+
+standin_file_text standin_read_regular_file(const std::string &path)
+{
+    using kind = standin_file_text::kind;
+    standin_file_text file;
+    const Descriptor opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (opened.fd < 0) {
+        struct stat entry {};
+        if (errno == ENOENT) file.what = lstat(path.c_str(), &entry) == 0 ? kind::dangling_link : kind::missing;
+        return file;
+    }
+    struct stat status {};
+    if (fstat(opened.fd, &status) != 0) return file;
+    if (!S_ISREG(status.st_mode)) {
+        file.what = S_ISDIR(status.st_mode) ? kind::directory : kind::not_regular;
+        return file;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(opened.fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got > 0) file.text.append(buffer, static_cast<size_t>(got));
+        else if (errno != EINTR) return {};
+    }
+    file.what = kind::read;
+    return file;
+}
 
 void standin_store_reset()
 {
@@ -185,7 +249,7 @@ void standin_store_reset()
     s.path.clear();
     s.values.clear();
     s.loaded = true;
-    s.init_failed = false;
+    s.not_ready = false;
     s.syncs = 0;
 }
 
@@ -196,7 +260,7 @@ void standin_conf_set_path(const std::string &path)
     s.path_known = true;
     s.path = path;
     s.loaded = false;
-    s.init_failed = false;
+    s.not_ready = false;
     s.values.clear();
 }
 
@@ -237,16 +301,17 @@ extern "C" {
 
 uint8_t app_conf_init(void)
 {
+    stick_conf_init_for_tests();
     uint8_t result = 0;
     if (!standin_scripted_result(__func__, result)) {
         Store &s = store();
         std::lock_guard lock(s.lock);
         result = load_locked(s) ? 0 : 1;
-        s.init_failed = result != 0;
+        s.not_ready = result != 0;
     } else {
         Store &s = store();
         std::lock_guard lock(s.lock);
-        s.init_failed = result != 0;
+        s.not_ready = result != 0;
     }
     standin_record(std::string(__func__) + "() = " + std::to_string(result));
     return result;
@@ -259,8 +324,7 @@ int app_conf_get_int(const char *key, int default_value)
     {
         Store &s = store();
         std::lock_guard lock(s.lock);
-        if (!s.init_failed) {
-            ensure_loaded_locked(s);
+        if (ready_locked(s)) {
             if (const auto it = s.values.find(name); it != s.values.end()) value = it->second;
         }
     }
@@ -279,10 +343,9 @@ uint8_t app_conf_set_int(const char *key, int value)
     {
         Store &s = store();
         std::lock_guard lock(s.lock);
-        if (s.init_failed || !key_is_storable(name)) {
+        if (!ready_locked(s) || !key_is_storable(name)) {
             result = 1;
         } else {
-            ensure_loaded_locked(s);
             const auto old = s.values.find(name);
             const bool existed = old != s.values.end();
             const int32_t previous = existed ? old->second : 0;
@@ -337,7 +400,8 @@ void sync(void) noexcept
         path = s.path;
     }
     if (!path.empty()) {
-        fsync_path(path, O_RDONLY);
+        // Without blocking: a path the store refused may name a FIFO, whose open waits for a writer.
+        fsync_path(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
         fsync_path(directory_of(path), O_RDONLY | O_DIRECTORY);
     }
     hold_sync_for_tests();

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,6 +321,65 @@ TEST(SimRun, FailedRunsExitNonZeroNamingTheLine)
         EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "a failed run removes its private root too";
         fs::remove_all(run.dir);
     }
+}
+
+// A key script path that names no readable regular file fails the run before anything is played,
+// naming the path and what is there, as a missing one does (whose message stays as it was); a FIFO
+// is never waited on for a writer. The simulator runs in the run's directory, where the script lies.
+TEST(SimRun, AScriptPathThatNamesNoRegularFileFailsTheRunNamingIt)
+{
+    using make_fn = void (*)(const fs::path &dir, const fs::path &path);
+    const struct {
+        const char *name;
+        make_fn make;
+        const char *said;  // after "cannot read PATH"
+    } cases[] = {
+        {"missing", [](const fs::path &, const fs::path &) {}, "\n"},
+        {"directory", [](const fs::path &, const fs::path &path) { fs::create_directory(path); }, ": it is a directory\n"},
+        {"fifo", [](const fs::path &, const fs::path &path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         ": it is not a regular file\n"},
+        {"link-to-a-directory", [](const fs::path &dir, const fs::path &path) { fs::create_directory_symlink(dir / "snaps", path); },
+         ": it is a directory\n"},
+        {"link-to-nothing", [](const fs::path &dir, const fs::path &path) { fs::create_symlink(dir / "nothing", path); },
+         ": it is a link to nothing\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("script-") + c.name;
+        SimRun run = start_simulator(name, "", {{"SIGHT_SIM_SCRIPT", "given.keys"}}, [&](const fs::path &dir) {
+            fs::create_directories(dir / "snaps");
+            c.make(dir, dir / "given.keys");
+        });
+        finish_simulator(run, name);
+        EXPECT_EQ(run.exit_status, 1) << run.out;
+        EXPECT_NE(run.err.find(std::string("simulator: FAILED: given.keys: cannot read given.keys") + c.said), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("simulator: playing"), std::string::npos) << run.out;
+        EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "a failed run removes its private root too";
+        fs::remove_all(run.dir);
+    }
+}
+
+// A settings file that is a FIFO is refused as an unreadable one is: the sight says so, runs on
+// its defaults with every write failing, and powers off (the save and its sync() included)
+// without waiting for a writer; the FIFO stays.
+TEST(SimRun, ASettingsFileThatIsAFifoLeavesTheSightOnItsDefaults)
+{
+    SimRun run = start_simulator("settings-fifo", "wait 300\nphone brightness 7\nkey POWER\nwait 300\nkey ENTER\n", {},
+                                 [](const fs::path &dir) { ASSERT_EQ(mkfifo((dir / "settings.conf").c_str(), 0600), 0); });
+    finish_simulator(run, "settings-fifo");
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_NE(run.out.find("app_conf_file_init fail"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("simulator: the device powered off"), std::string::npos) << run.out;
+    const std::string trace = read_text(run.dir / "trace.txt");
+    EXPECT_NE(trace.find("app_conf_init() = 1"), std::string::npos);
+    EXPECT_NE(trace.find("app_conf_get_int(image.brightness, 3) = 3"), std::string::npos) << "the default answers";
+    EXPECT_NE(trace.find("app_conf_set_int(image.brightness, 7) = 1"), std::string::npos) << "writes fail";
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.starts_with("app_conf_set_int(") && line.find(") = 0") != std::string::npos) << line;
+    EXPECT_TRUE(fs::is_fifo(run.dir / "settings.conf"));
+    fs::remove_all(run.dir);
 }
 
 TEST(SimRun, ManyKeysArePacedSoThatNoneIsLost)
@@ -668,6 +728,42 @@ TEST(SimEnd, ThePrivateRootGoesWithTheDeepestStagingTreeLeftInIt)
     EXPECT_EQ(run.exit_status, 128 + SIGTERM) << run.err;
     EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "the private root is removed";
     fs::remove_all(run.dir);
+}
+
+// A start-up stuck in a device call (the stand-in holds app_conf_init for minutes, stop signals or
+// not) never brings the user interface to its loop, yet the run still ends, a bounded time after the
+// device's stop: failed when the ready signal never comes (its wait shortened here), or cut short
+// by a stop signal. Either way with its status, its trace as it stands, no abort and no private
+// root left behind.
+TEST(SimEnd, AStartUpStuckInADeviceCallStillEndsTheRun)
+{
+    const struct {
+        const char *name;
+        int signo;  // 0: none, the wait for the ready signal fails the run
+        int status;
+        const char *said;
+    } cases[] = {
+        {"stuck-start-up-failed", 0, 1, "simulator: FAILED: the user interface never reported ready"},
+        {"stuck-start-up-SIGTERM", SIGTERM, 128 + SIGTERM, "simulator: SIGTERM received; the device stops"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRun run = start_simulator(c.name, LONG_SCRIPT,
+                                     {{"SIGHT_SIM_TEST_STUCK_CONF_INIT", "1"},
+                                      {"SIGHT_SIM_TEST_READY_TIMEOUT_MS", c.signo != 0 ? "30000" : "1000"}});
+        ASSERT_TRUE(wait_for_text(run, "stderr", "stand-in: app_conf_init() stuck")) << read_text(run.dir / "stderr");
+        if (c.signo != 0) kill(run.pid, c.signo);
+        finish_simulator(run, c.name);
+        EXPECT_EQ(run.exit_status, c.status) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << run.out << run.err;
+        EXPECT_NE(run.err.find("simulator: the user interface did not stop within 10000 ms; the run ends here"), std::string::npos)
+            << run.err;
+        EXPECT_NE(read_text(run.dir / "trace.txt").find("app_init()"), std::string::npos) << "the trace is written as it stands";
+        EXPECT_TRUE(fs::is_empty(run.dir / "tmp")) << "the private root is removed";
+        EXPECT_EQ(run.err.find("terminate called"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+        fs::remove_all(run.dir);
+    }
 }
 
 // Watches a directory for an entry whose name starts with a prefix (a sanitizer's runtime may make

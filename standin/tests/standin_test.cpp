@@ -18,10 +18,15 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <map>
 #include <mutex>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -430,6 +435,88 @@ TEST_F(StandIn, TheStoreRemovesTheTemporaryFilesThatAKilledWriteLeft)
     EXPECT_TRUE(std::filesystem::is_directory(dir / ("s.conf.tmp.1" + dead)));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / ("s.conf.tmp.2" + dead)));
     std::filesystem::remove_all(dir);
+}
+
+// Every entry under `dir`, links not followed: its kind, a link's target and a file's text.
+std::map<std::string, std::string> entries_under(const std::filesystem::path &dir)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(dir)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string what = std::to_string(static_cast<int>(status.type()));
+        if (fs::is_symlink(status)) what += " -> " + fs::read_symlink(entry.path()).string();
+        if (fs::is_regular_file(status)) {
+            std::ostringstream text;
+            text << std::ifstream(entry.path()).rdbuf();
+            what += " " + text.str();
+        }
+        entries[fs::relative(entry.path(), dir).string()] = what;
+    }
+    return entries;
+}
+
+// Runs `calls` on a thread of their own. Should they still run after a while, they wait for a
+// writer on the FIFO at `path`: writers come and go until they end, and the answer is false.
+bool end_without_a_writer(const std::function<void()> &calls, const std::filesystem::path &path)
+{
+    std::packaged_task<void()> task(calls);
+    std::future<void> ended = task.get_future();
+    std::thread caller(std::move(task));
+    const bool alone = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (ended.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+    }
+    caller.join();
+    return alone;
+}
+
+// A settings path that names no regular file is refused as an unreadable file is, whether
+// app_conf_init or a read and a write come first: reads answer their defaults, writes fail, and
+// nothing is written through the path or renamed over it. Nothing waits for a writer on a FIFO,
+// sync() included.
+TEST_F(StandIn, TheStoreRefusesAPathThatIsNoRegularFileAndLeavesItAsItIs)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("standin-not-a-file-" + std::to_string(getpid()));
+    const struct {
+        const char *name;
+        std::function<void(const fs::path &)> make;
+    } kinds[] = {
+        {"a directory", [](const fs::path &path) { fs::create_directory(path); }},
+        {"a FIFO", [](const fs::path &path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a directory", [&](const fs::path &path) { fs::create_directory_symlink(dir / "elsewhere", path); }},
+        {"a link to nothing", [&](const fs::path &path) { fs::create_symlink(dir / "nothing", path); }},
+    };
+    for (const auto &kind : kinds) {
+        for (const bool init_first : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) + (init_first ? ", app_conf_init first" : ", a read and a write first"));
+            fs::remove_all(dir);
+            fs::create_directories(dir / "elsewhere");
+            const fs::path path = dir / "s.conf";
+            kind.make(path);
+            const std::map<std::string, std::string> before = entries_under(dir);
+            standin_conf_set_path(path.string());
+            const uint32_t syncs = standin_sync_count();
+            const bool ended = end_without_a_writer([init_first] {
+                if (init_first) {
+                    EXPECT_NE(app_conf_init(), 0);
+                }
+                EXPECT_EQ(app_conf_get_int("image.brightness", 3), 3);
+                EXPECT_NE(app_conf_set_int("image.brightness", 7), 0);
+                EXPECT_EQ(app_conf_get_int("image.brightness", 3), 3);
+                sync();
+                if (!init_first) {
+                    EXPECT_NE(app_conf_init(), 0);
+                }
+            }, path);
+            EXPECT_TRUE(ended) << "a call waited for a writer";
+            EXPECT_EQ(standin_sync_count(), syncs + 1) << "the stand-in's sync() ran";
+            EXPECT_EQ(entries_under(dir), before);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
