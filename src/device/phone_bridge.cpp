@@ -242,14 +242,14 @@ int app_phone_zoom_callback(unsigned zoom_x10)
 int app_phone_brightness_callback(unsigned level)
 {
     printf("*********%s.\n", __func__);
-    if (level < 1 || level > 10) return -1;
+    if (!image_level_valid(static_cast<int>(level))) return -1;
     return phone_request_submit(PHONE_REQ_BRIGHTNESS, static_cast<int>(level), 0);
 }
 
 int app_phone_contrast_callback(unsigned level)
 {
     printf("*********%s.\n", __func__);
-    if (level < 1 || level > 10) return -1;
+    if (!image_level_valid(static_cast<int>(level))) return -1;
     return phone_request_submit(PHONE_REQ_CONTRAST, static_cast<int>(level), 0);
 }
 

@@ -347,6 +347,16 @@ struct LensMemory {
     bool current_had_fov = false;  // the profile numbered ballistic_index had one
 };
 
+// What the rules that repair a value as it is read make of it.
+int repaired(const BallisticKey &entry, int value)
+{
+    switch (entry.rule) {
+    case Rule::clamp: return clamp_int(value, entry.lo, entry.hi);
+    case Rule::unit: return ui_ballistic_bullet_unit_normalize(value);
+    default: return within(value, entry.lo, entry.hi) ? value : entry.fallback;
+    }
+}
+
 void load_ballistic_profile(int index, LensMemory &lens)
 {
     char key[KEY_SIZE];
@@ -355,22 +365,14 @@ void load_ballistic_profile(int index, LensMemory &lens)
         const char *name = key_of(key, "ballistic%d.%s", index, entry.name);
         prop_word &field = profile.*entry.field;
         switch (entry.rule) {
-        case Rule::clamp: {
+        case Rule::clamp:
+        case Rule::outside_default:
+        case Rule::unit: {
             const int value = app_conf_get_paras(name, entry.fallback);
-            field = noted(name, value, clamp_int(value, entry.lo, entry.hi));
-            break;
-        }
-        case Rule::outside_default: {
-            const int value = app_conf_get_paras(name, entry.fallback);
-            field = noted(name, value, within(value, entry.lo, entry.hi) ? value : entry.fallback);
+            field = noted(name, value, repaired(entry, value));
             break;
         }
         case Rule::signed_range: field = read_signed(name, entry.fallback, entry.lo, entry.hi); break;
-        case Rule::unit: {
-            const int value = app_conf_get_paras(name, entry.fallback);
-            field = noted(name, value, ui_ballistic_bullet_unit_normalize(value));
-            break;
-        }
         case Rule::bullet: field = load_bullet(index, entry); break;
         case Rule::fixed: field = entry.fallback; break;
         case Rule::lens: {
