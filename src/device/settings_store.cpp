@@ -191,11 +191,12 @@ constexpr int OSD_X2_MAX = 2686;
 constexpr int OSD_Y2_MAX = 2158;
 constexpr int OSD_X2_CENTRE = 1344;  // the doubled overlay position of the default point
 constexpr int OSD_Y2_CENTRE = 1078;
-constexpr int HALF_PIXELS_PER_CLICK = 8;
-// The click counts of the overlay's extremes, (0 - 1344) / 8 .. (2686 - 1344) / 8 and
-// (1078 - 2158) / 8 .. (1078 - 0) / 8 rounded: the sight counts no further.
-constexpr int CLICKS_X_MAX = 168;
-constexpr int CLICKS_Y_MAX = 135;
+constexpr int HALF_PIXELS_PER_CLICK = 8;  // a press at 1x: the default counts follow the position
+// A counter moves by one for every press that moves the point, whatever the zoom, while the point
+// moves 8 half pixels at 1x and 1 at 8x, and the zoom may change between presses: a count is not
+// bounded by the position, and the sight may have written any value but the missing mark.
+constexpr int CLICKS_MIN = INT_MIN;
+constexpr int CLICKS_MAX = MISSING - 1;
 
 // ---- state ----
 
@@ -311,9 +312,9 @@ void load_zeroing_profile(int index)
 
         // Click counts are signed: a point left of or below the centre counts negative.
         point.display_x = read_signed(key_of(key, "profile%d.mcurve%d.display_x", index, j),
-                                      div_round(point.osd_x2 - OSD_X2_CENTRE, HALF_PIXELS_PER_CLICK), -CLICKS_X_MAX, CLICKS_X_MAX);
+                                      div_round(point.osd_x2 - OSD_X2_CENTRE, HALF_PIXELS_PER_CLICK), CLICKS_MIN, CLICKS_MAX);
         point.display_y = read_signed(key_of(key, "profile%d.mcurve%d.display_y", index, j),
-                                      div_round(OSD_Y2_CENTRE - point.osd_y2, HALF_PIXELS_PER_CLICK), -CLICKS_Y_MAX, CLICKS_Y_MAX);
+                                      div_round(OSD_Y2_CENTRE - point.osd_y2, HALF_PIXELS_PER_CLICK), CLICKS_MIN, CLICKS_MAX);
     }
 }
 

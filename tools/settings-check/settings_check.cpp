@@ -5,6 +5,7 @@
 #include "device/settings_store.h"
 #include "standin/standin_control.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,10 +72,11 @@ constexpr Range POINT_RANGES[] = {
     {"y", 64, 448},
     {"osd_x2", 0, 2686},
     {"osd_y2", 0, 2158},
-    // Click counts follow from the overlay position: (osd_x2 - 1344) / 8 and (1078 - osd_y2) / 8,
-    // rounded, over the overlay ranges above.
-    {"display_x", -168, 168},
-    {"display_y", -135, 135},
+    // Click counts: one for every press that moves the point, whatever the zoom (8 half pixels at
+    // 1x, 1 at 8x), so they are not bounded by the position: every value but the store's missing
+    // mark (2147483647), which a load takes for no value.
+    {"display_x", INT_MIN, INT_MAX - 1},
+    {"display_y", INT_MIN, INT_MAX - 1},
 };
 
 constexpr Range BALLISTIC_RANGES[] = {

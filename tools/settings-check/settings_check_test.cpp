@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -146,8 +148,8 @@ TEST_F(SettingsCheck, AWeightWithoutItsFormatMarkIsReportedWithWhatItLoadsAs)
 }
 
 // Values the sight never writes, as a damaged or hand-edited file holds them, every key at once:
-// a load brings each into the range this check holds, a value already inside it comes back
-// unchanged, and what a power-off save then leaves is a sound file.
+// a load brings each into the range this check holds and names each value it repairs, a value
+// already inside it comes back unchanged, and what a power-off save then leaves is a sound file.
 TEST_F(SettingsCheck, EveryKeyLoadsIntoTheRangeTheSightWritesItIn)
 {
     // Every key of a file the sight wrote: those of a whole-record save, and the zoom, which only
@@ -163,25 +165,39 @@ TEST_F(SettingsCheck, EveryKeyLoadsIntoTheRangeTheSightWritesItIn)
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(keys.size(), 30u + 10 * 30 + 10 * 25) << "every global, zeroing and ballistic key";
 
+    const auto name_of = [](const std::string &key) { return key.substr(key.find('.') + 1); };
     // Written as the sight writes them whatever it loaded: the fixed ballistic values, and each
     // profile's copy of the lens.
     const std::set<std::string> FOLLOW_OTHERS = {"wind_enable", "wind_speed", "wind_dir", "spin_drift", "twist",
                                                   "twist_dir", "diameter", "length", "fov"};
-    const auto follows_others = [&](const std::string &key) { return FOLLOW_OTHERS.count(key.substr(key.find('.') + 1)) > 0; };
+    const auto follows_others = [&](const std::string &key) { return FOLLOW_OTHERS.count(name_of(key)) > 0; };
+    // One past a range that ends at a 32-bit edge is that edge.
+    const auto past = [](int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); };
 
     const struct {
         const char *name;
-        std::function<int(const settings_range &)> value;
+        std::function<int(const std::string &, const settings_range &)> value;
     } cases[] = {
-        {"2147483647", [](const settings_range &) { return INT_MAX; }},
-        {"-2147483648", [](const settings_range &) { return INT_MIN; }},
-        {"0", [](const settings_range &) { return 0; }},
-        {"-7", [](const settings_range &) { return -7; }},
-        {"99999", [](const settings_range &) { return 99999; }},
-        {"each range's bottom", [](const settings_range &r) { return r.lo; }},
-        {"each range's top", [](const settings_range &r) { return r.hi; }},
-        {"one below each range", [](const settings_range &r) { return r.lo - 1; }},
-        {"one above each range", [](const settings_range &r) { return r.hi + 1; }},
+        {"2147483647", [](const std::string &, const settings_range &) { return INT_MAX; }},
+        {"-2147483648", [](const std::string &, const settings_range &) { return INT_MIN; }},
+        {"0", [](const std::string &, const settings_range &) { return 0; }},
+        {"-7", [](const std::string &, const settings_range &) { return -7; }},
+        {"99999", [](const std::string &, const settings_range &) { return 99999; }},
+        {"each range's bottom", [](const std::string &, const settings_range &r) { return r.lo; }},
+        {"each range's top", [](const std::string &, const settings_range &r) { return r.hi; }},
+        {"one below each range", [&](const std::string &, const settings_range &r) { return past(int64_t(r.lo) - 1); }},
+        {"one above each range", [&](const std::string &, const settings_range &r) { return past(int64_t(r.hi) + 1); }},
+        // The weights beside their format mark, and the lens at the older mark of its 50 mm.
+        {"one above each range, the weights marked, the lens 57",
+         [&](const std::string &key, const settings_range &r) {
+             if (name_of(key) == "bullet_scale") return r.lo;
+             if (key == "module.lens_profile") return 57;
+             return past(int64_t(r.hi) + 1);
+         }},
+        {"one below each range, the weights marked",
+         [&](const std::string &key, const settings_range &r) {
+             return name_of(key) == "bullet_scale" ? r.lo : past(int64_t(r.lo) - 1);
+         }},
     };
     for (const auto &[name, value_of] : cases) {
         SCOPED_TRACE(name);
@@ -191,7 +207,7 @@ TEST_F(SettingsCheck, EveryKeyLoadsIntoTheRangeTheSightWritesItIn)
             for (const std::string &key : keys) {
                 const std::optional<settings_range> range = settings_check_range(key);
                 ASSERT_TRUE(range) << key;
-                stored[key] = value_of(*range);
+                stored[key] = value_of(key, *range);
                 file << key << '=' << stored[key] << '\n';
             }
         }
@@ -206,18 +222,44 @@ TEST_F(SettingsCheck, EveryKeyLoadsIntoTheRangeTheSightWritesItIn)
         const std::string said = testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(joined(settings_check_file(path)), "");
-        bool all_in_range = true;
+        // The load names every value it repairs, with what it loads as. It says nothing of a value
+        // it does not take as read: a negative answer (a failed read, for which the default stands
+        // in), the missing mark where it is read as such (on a key that may hold negatives, and on
+        // the lens, which a missing key rebuilds from the profiles), the lens's older mark, the
+        // weight's format mark (always written anew), and a weight beside no such mark (an older
+        // format).
+        const auto taken_as_read = [&](const std::string &key, int value, const settings_range &range) {
+            const bool lens = key == "module.lens_profile";
+            if (value < 0 || (value == INT_MAX && (range.lo < 0 || lens)) || (lens && value == 57)) return false;
+            if (name_of(key) == "bullet_scale") return false;
+            if (name_of(key) != "bullet") return true;
+            const auto mark = stored.find(key + "_scale");
+            return mark != stored.end() && mark->second == 100;
+        };
+        std::set<std::string> expected_lines;
         for (const auto &[key, value] : stored) {
             const settings_range range = *settings_check_range(key);
             const bool in_range = value >= range.lo && value <= range.hi && value % range.multiple_of == 0;
-            all_in_range = all_in_range && in_range;
-            if (!in_range || follows_others(key)) continue;
+            if (follows_others(key)) continue;
             const auto after = saved.find(key);
-            EXPECT_TRUE(after != saved.end() && after->second == value) << key << "=" << value << " came back changed";
+            ASSERT_TRUE(after != saved.end()) << key;
+            if (in_range) {
+                EXPECT_EQ(after->second, value) << key << "=" << value << " came back changed";
+            } else if (taken_as_read(key, value, range)) {
+                expected_lines.insert("settings: " + key + "=" + std::to_string(value) +
+                                      " is outside the range the sight writes it in; it loads as " +
+                                      std::to_string(after->second));
+            }
         }
-        if (all_in_range) {
-            EXPECT_EQ(said.find("settings: "), std::string::npos) << "a sound value loads without a word";
-        }
+        std::set<std::string> lines;
+        std::istringstream output(said);
+        for (std::string line; std::getline(output, line);)
+            if (line.starts_with("settings: ")) lines.insert(line);
+        std::vector<std::string> missing, unexpected;
+        std::ranges::set_difference(expected_lines, lines, std::back_inserter(missing));
+        std::ranges::set_difference(lines, expected_lines, std::back_inserter(unexpected));
+        EXPECT_EQ(joined(missing), "") << "repairs the load did not name";
+        EXPECT_EQ(joined(unexpected), "") << "lines for values the load did not repair";
     }
 }
 

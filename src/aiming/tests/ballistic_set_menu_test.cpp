@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -395,19 +394,8 @@ TEST_F(BallisticEditorTest, AKeptWeightCutAtAnyWriteLoadsAsTheWeightBeforeOrTheO
 // A kept weight must come back as it was after a restart that no whole save preceded.
 TEST_F(BallisticEditorTest, AKeptBulletWeightReadsBackFromAFreshStoreFileAfterARestart)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("aiming-store-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    struct cleanup {
-        std::filesystem::path dir;
-        ~cleanup()
-        {
-            standin_conf_set_path("");
-            std::filesystem::remove_all(dir);
-        }
-    } guard{dir};
-    const std::string file = (dir / "settings.conf").string();
+    const scratch_settings_file scratch;
+    const std::string file = scratch.path();
 
     for (const int unit : {0, 1}) {
         SCOPED_TRACE("unit " + std::to_string(unit));

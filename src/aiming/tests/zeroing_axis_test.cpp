@@ -1,12 +1,15 @@
 // The aim-point page: the conversions and their round trip, the zoom-dependent step within the
-// movable range, the click counters, the reset with its keys, and leaving with the zoom re-centred.
+// movable range, the click counters and their counts read back after a restart, the reset with its
+// keys, and leaving with the zoom re-centred.
 #include "aiming_fixture.h"
 
 #include "liveview/pip.h"
+#include "tools/settings-check/settings_check.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -26,6 +29,14 @@ protected:
         press(UI_KEY_ENTER);
         ASSERT_EQ(menu_item, &zeroing_x_menu);
         standin_trace_clear();
+    }
+
+    // The home key: every open menu unwound back to the live view.
+    static void home()
+    {
+        testing::internal::CaptureStdout();
+        ui_exit_to_start_menu();
+        testing::internal::GetCapturedStdout();
     }
 
     static zeroing_mcurve_point &point() { return UI_REG->profile[0].mcurve[0]; }
@@ -396,6 +407,87 @@ TEST_F(AimPointTest, TheHomeKeyLeavesThePageAndTheMenuAndSavesThePosition)
     EXPECT_EQ(point().x, 322);
     EXPECT_EQ(standin_conf_value("profile0.mcurve0.x"), 322);
     EXPECT_EQ(ui_overlay_owner_get(), UI_OVERLAY_OWNER_MAIN);
+}
+
+// A counter moves by one for every press that moves the point, whatever the zoom: a press moves it
+// one half pixel at 8x and eight at 1x, so presses at 8x count past the overlay's edge at 1x (168
+// across, 135 up and down), and presses at mixed zooms count where the point has not moved. Such
+// counts come back unchanged after a restart, with no repair said, in a file settings-check finds
+// sound.
+TEST_F(AimPointTest, ClickCountsMadeAtAnyZoomComeBackAfterARestart)
+{
+    struct presses {
+        bool vertical;
+        int key;
+        int times;
+    };
+    struct visit {  // the page opened at one zoom
+        int zoom;
+        std::vector<presses> steps;
+    };
+    // 16 left and 16 up at 8x, then 2 right and 2 down at 1x: back where it started, each count 14
+    // further.
+    std::vector<visit> mixed;
+    for (int round = 0; round < 13; ++round) {
+        mixed.push_back({80, {{false, UI_KEY_PREV, 16}, {true, UI_KEY_PREV, 16}}});
+        mixed.push_back({10, {{false, UI_KEY_NEXT, 2}, {true, UI_KEY_NEXT, 2}}});
+    }
+    const struct {
+        const char *name;
+        std::vector<visit> visits;
+        int osd_x2, osd_y2, count_x, count_y;
+    } cases[] = {
+        {"200 right and 150 down at 8x", {{80, {{false, UI_KEY_NEXT, 200}, {true, UI_KEY_NEXT, 150}}}},
+         1544, 1228, 200, -150},
+        {"mixed zooms", mixed, 1344, 1078, -182, 182},
+    };
+
+    const scratch_settings_file scratch;
+    const std::string file = scratch.path();
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::filesystem::remove(file);
+        standin_conf_set_path(file);
+        for (const visit &v : c.visits) {
+            open_page(v.zoom);
+            for (const presses &p : v.steps) {
+                if (p.vertical && menu_item == &zeroing_x_menu) press(UI_KEY_NEXT);
+                ASSERT_EQ(menu_item, p.vertical ? &zeroing_y_menu : &zeroing_x_menu);
+                press(UI_KEY_ENTER);
+                for (int i = 0; i < p.times; ++i) press(p.key);
+                press(UI_KEY_ENTER);
+            }
+            home();  // leaves the page and the menu; the point's keys are written
+            ASSERT_EQ(menu_item, &start_menu);
+        }
+        EXPECT_EQ(point().osd_x2, c.osd_x2);
+        EXPECT_EQ(point().osd_y2, c.osd_y2);
+        EXPECT_EQ(point().display_x, c.count_x);
+        EXPECT_EQ(point().display_y, c.count_y);
+        testing::internal::CaptureStdout();
+        ui_paras_save();  // as the power-off saves
+        testing::internal::GetCapturedStdout();
+
+        standin_conf_set_path(file);  // the next start reads the file again
+        UI_PROP_STR = ui_prop{};
+        testing::internal::CaptureStdout();
+        ui_device_paras_init();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said.find("settings: "), std::string::npos) << said;
+        EXPECT_EQ(point().display_x, c.count_x);
+        EXPECT_EQ(point().display_y, c.count_y);
+        open_page();
+        EXPECT_EQ(text(guider_ui.zeroing_axis_x_label), "X : " + std::to_string(c.count_x));
+        EXPECT_EQ(text(guider_ui.zeroing_axis_y_label), "Y : " + std::to_string(c.count_y));
+        home();
+
+        std::string problems;
+        for (const std::string &problem : settings_check_file(file)) problems += problem + "\n";
+        EXPECT_EQ(problems, "");
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Click counts are signed: a stored negative count is a count, not a failure.
         RepairCase{"NegativeClickCountKept", {{"profile6.mcurve2.display_x", -3}}, [] { return int(point(6, 2).display_x); }, -3},
         RepairCase{"NegativeVerticalClicksKept", {{"profile6.mcurve2.display_y", -41}}, [] { return int(point(6, 2).display_y); }, -41},
+        // A press moves the point 1 half pixel at 8x: counts are not bounded by the position.
+        RepairCase{"ClicksPastTheOverlayEdgeKept", {{"profile6.mcurve2.display_x", 200}}, [] { return int(point(6, 2).display_x); }, 200},
         // Ballistic profiles.
         RepairCase{"VelocityClampedUp", {{"ballistic2.v0", 20}}, [] { return int(UI_REG->ballistic[2].v0); }, 50},
         RepairCase{"VelocityClampedDown", {{"ballistic2.v0", 2000}}, [] { return int(UI_REG->ballistic[2].v0); }, 1500},
@@ -139,8 +141,6 @@ TEST_F(Settings, AValueTheSightNeverWritesLoadsRepairedAndSaysSo)
         {"image.zoom", 95, [] { return int(UI_REG->image_zoom); }, 80},
         {"profile1.sytle", 8, [] { return int(UI_REG->profile[1].style); }, 1},
         {"profile1.mcurve3.osd_x2", 2687, [] { return int(point(1, 3).osd_x2); }, 2686},
-        {"profile6.mcurve2.display_x", 169, [] { return int(point(6, 2).display_x); }, 0},
-        {"profile6.mcurve2.display_y", 99999, [] { return int(point(6, 2).display_y); }, 0},
         {"ballistic2.v0", 1501, [] { return int(UI_REG->ballistic[2].v0); }, 1500},
         {"ballistic2.bc", 0, [] { return int(UI_REG->ballistic[2].bc); }, 80},
         {"ballistic2.pressure", 859, [] { return int(UI_REG->ballistic[2].pressure); }, 1011},
