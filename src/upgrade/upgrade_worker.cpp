@@ -67,7 +67,7 @@ upgrade_worker_ops upgrade_worker_default_ops()
     return {lrf_exclusive_operation_begin, lrf_exclusive_operation_end, ui_recoil_recording_gate_acquire,
             ui_recoil_recording_gate_release, ui_recoil_record_stop, ui_recoil_recording_state_check,
             gui_recoil_video_tip_set_visible, ui_recording_state_check, ui_record_stop, ui_paras_save,
-            module_fw_update};
+            module_fw_update, "/bin/sh"};
 }
 
 upgrade_worker_ops upgrade_worker_test_ops = upgrade_worker_default_ops();
@@ -176,7 +176,7 @@ bool shell_command_succeeded(std::string command)
     int error = posix_spawnattr_setsigmask(&attributes, &nothing);
     if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
     if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (error == 0) error = posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv, environ);
+    if (error == 0) error = posix_spawn(&child, upgrade_worker_test_ops.shell, nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return false;
     int status = 0;

@@ -1,5 +1,6 @@
-// The calls the upgrade worker makes into other subsystems, replaceable by tests (a recording
-// that will not stop, a refused gate, a counted settings save).
+// The calls the upgrade worker makes into other subsystems and the shell it runs the update script
+// with, replaceable by tests (a recording that will not stop, a refused gate, a counted settings
+// save, another shell).
 #pragma once
 
 struct upgrade_worker_ops {
@@ -14,6 +15,9 @@ struct upgrade_worker_ops {
     int (*record_stop)();
     void (*paras_save)();
     int (*fw_update)();
+    // The shell that runs the update script, "/bin/sh"; a test may give one that passes on the
+    // signal state it starts with, which the device's may do.
+    const char *shell;
 };
 
 /** The ops the worker uses; the defaults are the real subsystems. Change them only while no

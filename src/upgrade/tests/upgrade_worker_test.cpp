@@ -69,6 +69,7 @@ upgrade_worker_ops double_ops()
             ++g_doubles->fw_updates;
             return 0;
         },
+        "/bin/sh",
     };
 }
 
@@ -281,18 +282,28 @@ TEST_P(failing_update_script, HidesTheToastAndKeepsThePublishedTree)
 INSTANTIATE_TEST_SUITE_P(Cases, failing_update_script,
                          testing::Values(failing_script{"ExitsNonZero", "exit 3"},
                                          failing_script{"IsKilled", "kill -KILL $$"},
+                                         // The shell then dies by the signal, as one that hands its
+                                         // process over to the script would with it. Only a shell
+                                         // is killed, never the test were the script its child: the
+                                         // script then succeeds, and the case fails.
+                                         failing_script{"KillsItsShell",
+                                                        "if [ \"$(cat /proc/$PPID/comm)\" = sh ]; then kill -KILL $PPID; fi"},
                                          failing_script{"IsMissing", nullptr}),
                          [](const auto &case_info) { return std::string(case_info.param.name); });
 
 // The script starts as a command from a shell does, whatever the thread that started the upgrade
-// blocks (the worker inherits it; a shell that keeps the mask it is given, as bash does and dash
-// does not, would hand it on) and though SIGINT and SIGQUIT are ignored in the whole process at
+// blocks (the worker inherits it) and though SIGINT and SIGQUIT are ignored in the whole process at
 // that moment, as while a std::system of another thread runs: nothing blocked, and both signals at
-// their defaults, so that they stop it as they would stop std::system's child.
+// their defaults, so that they stop it as they would stop std::system's child. The shell and the
+// script's interpreter here are bash, which passes on the mask and the ignored signals it starts
+// with (the device's shell may do so too); dash clears the mask itself and would hide a blocked one.
 TEST_F(upgrade_worker_test, TheUpdateScriptStartsWithNoSignalBlockedAndSigintAndSigquitAtTheirDefaults)
 {
     make_package("plain", live / "KWX7_fw.tgz");
-    write_script("grep -E '^Sig(Blk|Ign):' /proc/self/status > \"$(dirname \"$0\")/signals\"");
+    write_file(root / "etc/init.d/checkslot",
+               "#!/bin/bash\ngrep -E '^Sig(Blk|Ign):' /proc/self/status > \"$(dirname \"$0\")/signals\"\n",
+               fs::perms(0755));
+    upgrade_worker_test_ops.shell = "/bin/bash";
     struct held_signals {
         sigset_t stops{}, mask{};
         struct sigaction interrupt {}, quit {};
