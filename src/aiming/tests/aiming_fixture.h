@@ -10,6 +10,7 @@
 #include "core/overlay_owner.h"
 #include "core/ui_keys.h"
 #include "device/settings_store.h"
+#include "device/tests/device_test_support.h"
 #include "device/ui_prop.h"
 #include "device/value_props.h"
 #include "liveview/hotspot_pause.h"
@@ -24,34 +25,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 // A settings file of the test's own, for a restart to read again: the store forgets it and its
 // directory is removed when the test ends.
 class scratch_settings_file {
 public:
-    scratch_settings_file()
-        : dir_(std::filesystem::temp_directory_path() / ("aiming-store-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~scratch_settings_file()
-    {
-        standin_conf_set_path("");
-        std::filesystem::remove_all(dir_);
-    }
+    scratch_settings_file() = default;
+    ~scratch_settings_file() { standin_conf_set_path(""); }
     scratch_settings_file(const scratch_settings_file &) = delete;
     scratch_settings_file &operator=(const scratch_settings_file &) = delete;
 
-    std::string path() const { return (dir_ / "settings.conf").string(); }
+    std::string path() const { return dir_.file("settings.conf"); }
 
 private:
-    std::filesystem::path dir_;
+    temp_dir dir_{"aiming-store"};
 };
 
 class AimingTest : public ::testing::Test {
