@@ -255,7 +255,8 @@ TEST_F(upgrade_worker_test, SilentUserInterfaceTimesOutAfterFiveSecondsAndTheReq
 // not there to start.
 struct failing_script {
     const char *name;
-    const char *ending;  // nullptr: no script
+    const char *ending;           // nullptr: no script
+    const char *shell = nullptr;  // nullptr: the worker's own
 };
 
 class failing_update_script : public upgrade_worker_test, public testing::WithParamInterface<failing_script> {};
@@ -267,13 +268,15 @@ TEST_P(failing_update_script, HidesTheToastAndKeepsThePublishedTree)
         write_script(GetParam().ending);
     else
         fs::remove(root / "etc/init.d/checkslot");
+    if (GetParam().shell != nullptr) upgrade_worker_test_ops.shell = GetParam().shell;
     const std::string err = run_upgrade();
     // After what the shell itself says of a killed or missing script.
     EXPECT_TRUE(err.ends_with("checkslot failed after atomic update publication\n")) << err;
     EXPECT_FALSE(shown(guider_ui.system_updating_cont));
     EXPECT_TRUE(fs::exists(live / "fw/a.bin")) << "the published tree stays";
     EXPECT_FALSE(fs::exists(live / "old.txt"));
-    EXPECT_EQ(script_runs(), GetParam().ending != nullptr ? "doUpdate\n" : "");
+    const bool script_started = GetParam().ending != nullptr && GetParam().shell == nullptr;
+    EXPECT_EQ(script_runs(), script_started ? "doUpdate\n" : "");
     EXPECT_TRUE(hotspot_track_paused());
     EXPECT_EQ(UI_REG->module_hotspot_track, 1) << "a later whole-record save keeps the user's choice";
     expect_gates_balanced();
@@ -288,7 +291,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, failing_update_script,
                                          // script then succeeds, and the case fails.
                                          failing_script{"KillsItsShell",
                                                         "if [ \"$(cat /proc/$PPID/comm)\" = sh ]; then kill -KILL $PPID; fi"},
-                                         failing_script{"IsMissing", nullptr}),
+                                         failing_script{"IsMissing", nullptr},
+                                         // posix_spawn itself fails (ENOENT): a script that would
+                                         // succeed never starts.
+                                         failing_script{"ShellIsMissing", "exit 0", "/nonexistent/sh"}),
                          [](const auto &case_info) { return std::string(case_info.param.name); });
 
 // The script starts as a command from a shell does, whatever the thread that started the upgrade
