@@ -19,6 +19,7 @@
 #include "liveview/pip.h"
 #include "liveview/smart_ballistics.h"
 #include "liveview/status_bar.h"
+#include "screen/fonts/ui_fonts.h"
 #include "screen/gui_guider.h"
 
 #include <climits>
@@ -36,6 +37,13 @@ constexpr int TEXT_COORDINATE_RESET = 108;
 constexpr uint32_t ROW_FOCUSED = 0x00eb37;
 constexpr uint32_t ROW_UNFOCUSED = 0xffffff;
 constexpr int HALF_STEP_BASE = 80;  // half pixels of one key press at 1x, times ten
+
+// The counter labels' face from the page's own size down, largest first.
+constexpr const lv_font_t *COUNT_FONTS[] = {
+    &lv_font_MiSans_Normal_34, &lv_font_MiSans_Normal_32, &lv_font_MiSans_Normal_31, &lv_font_MiSans_Normal_30,
+    &lv_font_MiSans_Normal_29, &lv_font_MiSans_Normal_28, &lv_font_MiSans_Normal_27, &lv_font_MiSans_Normal_25,
+    &lv_font_MiSans_Normal_24,
+};
 
 // ---- state ----
 
@@ -129,17 +137,52 @@ void write_point_keys(const zeroing_mcurve_point &point)
     write_point_key("display_y", point.display_y);
 }
 
-int counter_step(int count, int direction)
-{
-    if (direction == 1) return count == INT_MAX ? count : count + 1;
-    return count == INT_MIN ? count : count - 1;
-}
+// The counter's top stays one below the largest int: the settings store reads that value as a
+// missing key, and a count saved as it would be lost at the next start.
+constexpr int COUNT_MAX = INT_MAX - 1;
+constexpr int COUNT_MIN = INT_MIN;
+
+bool counter_can_step(int count, int direction) { return direction == 1 ? count < COUNT_MAX : count > COUNT_MIN; }
 
 int step_half_pixels(int n)
 {
     const int zoom = UI_REG->image_zoom < 10 ? 10 : int(UI_REG->image_zoom);
     const int step = ((zoom >> 1) + HALF_STEP_BASE * n) / zoom;
     return step < 1 ? 1 : step;
+}
+
+// A count too long for the panel at the page's own size takes the largest smaller size that shows
+// every digit inside the panel, centred on its row as the page's own size is; a count that fits
+// keeps the page's look untouched.
+void fit_count_label(lv_obj_t *label)
+{
+    lv_obj_update_layout(label);
+    lv_area_t panel{};
+    lv_area_t text_area{};
+    lv_obj_get_content_coords(lv_obj_get_parent(label), &panel);
+    lv_obj_get_content_coords(label, &text_area);
+    const lv_coord_t room = panel.x2 - text_area.x1 + 1;
+    const lv_coord_t letter_space = lv_obj_get_style_text_letter_space(label, LV_PART_MAIN);
+    const char *text = lv_label_get_text(label);
+    const lv_font_t *font = COUNT_FONTS[0];
+    for (const lv_font_t *candidate : COUNT_FONTS) {
+        font = candidate;
+        lv_point_t size{};
+        lv_txt_get_size(&size, text, font, letter_space, 0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
+        if (size.x <= room) break;
+    }
+    if (lv_obj_get_style_text_font(label, LV_PART_MAIN) == font) return;
+    lv_obj_set_style_text_font(label, font, LV_PART_MAIN);
+    lv_obj_set_style_pad_top(label, lv_coord_t((COUNT_FONTS[0]->line_height - font->line_height) / 2), LV_PART_MAIN);
+}
+
+void show_count(lv_obj_t *label, const char *axis, int count)
+{
+    if (label == nullptr) return;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s : %lld", axis, static_cast<long long>(count));
+    lv_label_set_text(label, text);
+    fit_count_label(label);
 }
 
 void forget_reset_label(lv_event_t *event)
@@ -373,9 +416,10 @@ void zeroing_adjust_x(int direction, int n)
     const int step = step_half_pixels(n);
     const int before = state.zeroing_axis_osd_x2;
     const int after = clamp_int(before + (direction == 1 ? step : -step), x2_min(), x2_max());
-    if (after != before) {
+    // A press the counter cannot take does not move the point either: the two stay in step.
+    if (after != before && counter_can_step(state.zeroing_axis_display_count_x, direction)) {
         state.zeroing_axis_osd_x2 = after;
-        state.zeroing_axis_display_count_x = counter_step(state.zeroing_axis_display_count_x, direction);
+        state.zeroing_axis_display_count_x += direction == 1 ? 1 : -1;
     }
     zeroing_axis_apply_osd_position();
     zeroing_axis_display_update();
@@ -386,9 +430,10 @@ void zeroing_adjust_y(int direction, int n)
     const int step = step_half_pixels(n);
     const int before = state.zeroing_axis_osd_y2;
     const int after = clamp_int(before + (direction == 1 ? -step : step), y2_min(), y2_max());
-    if (after != before) {
+    // A press the counter cannot take does not move the point either: the two stay in step.
+    if (after != before && counter_can_step(state.zeroing_axis_display_count_y, direction)) {
         state.zeroing_axis_osd_y2 = after;
-        state.zeroing_axis_display_count_y = counter_step(state.zeroing_axis_display_count_y, direction);
+        state.zeroing_axis_display_count_y += direction == 1 ? 1 : -1;
     }
     zeroing_axis_apply_osd_position();
     zeroing_axis_display_update();
@@ -443,15 +488,8 @@ void zeroing_axis_display_sync_from_profile()
 
 void zeroing_axis_display_update()
 {
-    char text[48];
-    if (guider_ui.zeroing_axis_x_label != nullptr) {
-        std::snprintf(text, sizeof text, "%s : %lld", "X", static_cast<long long>(state.zeroing_axis_display_count_x));
-        lv_label_set_text(guider_ui.zeroing_axis_x_label, text);
-    }
-    if (guider_ui.zeroing_axis_y_label != nullptr) {
-        std::snprintf(text, sizeof text, "%s : %lld", "Y", static_cast<long long>(state.zeroing_axis_display_count_y));
-        lv_label_set_text(guider_ui.zeroing_axis_y_label, text);
-    }
+    show_count(guider_ui.zeroing_axis_x_label, "X", state.zeroing_axis_display_count_x);
+    show_count(guider_ui.zeroing_axis_y_label, "Y", state.zeroing_axis_display_count_y);
 }
 
 void zeroing_axis_apply_osd_position()

@@ -35,7 +35,8 @@ bool zeroing_axis_menu_is_visible();
 
 /** One step of the X position: `direction` 1 right, 0 left; `n` 1 for a key, 10 for a fast key.
  *  The step shrinks with the zoom (8 half pixels at 1x, 1 at 8x, times n); the X counter moves by
- *  exactly one when the position moved. */
+ *  exactly one when the position moved. The counter runs from INT_MIN to INT_MAX - 1 (the settings
+ *  store's missing mark is INT_MAX); a press it cannot count moves nothing. */
 void zeroing_adjust_x(int direction, int n);
 /** One step of the Y position: `direction` 1 up, 0 down; otherwise as zeroing_adjust_x(). */
 void zeroing_adjust_y(int direction, int n);
@@ -48,7 +49,8 @@ void zeroing_axis_reset_coordinates();
 /** Reloads the working position (clamped to the movable range) and the counters from the active
  *  point. Nothing without the settings record. */
 void zeroing_axis_display_sync_from_profile();
-/** Writes both counter labels ("X : 3", "Y : -2"). */
+/** Writes both counter labels ("X : 3", "Y : -2"), each whole inside the panel: a count too long
+ *  for the page's font size takes a smaller size of the same face. */
 void zeroing_axis_display_update();
 /** Converts the working position to sensor pixels into the value properties, stores the half
  *  pixels and counters in the point (memory only) and redraws. */

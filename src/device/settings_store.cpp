@@ -194,7 +194,8 @@ constexpr int OSD_Y2_CENTRE = 1078;
 constexpr int HALF_PIXELS_PER_CLICK = 8;  // a press at 1x: the default counts follow the position
 // A counter moves by one for every press that moves the point, whatever the zoom, while the point
 // moves 8 half pixels at 1x and 1 at 8x, and the zoom may change between presses: a count is not
-// bounded by the position, and the sight may have written any value but the missing mark.
+// bounded by the position. The counter stops one below the missing mark, and any value from there
+// down may be one the sight wrote.
 constexpr int CLICKS_MIN = INT_MIN;
 constexpr int CLICKS_MAX = MISSING - 1;
 

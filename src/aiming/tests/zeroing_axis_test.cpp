@@ -4,6 +4,7 @@
 #include "aiming_fixture.h"
 
 #include "liveview/pip.h"
+#include "screen/screen_table.h"
 #include "tools/settings-check/settings_check.h"
 
 #include <algorithm>
@@ -140,23 +141,97 @@ TEST_F(AimPointTest, TheMovableRangeStopsThePointAndItsCounter)
     }
 }
 
-TEST_F(AimPointTest, CountersStopAtTheEndsOfTheirRange)
+// The counters run from INT_MIN to one below INT_MAX, which the settings store reads as a missing
+// key. A press a counter cannot take leaves the point where it is, so count and point stay in step.
+TEST_F(AimPointTest, CountersStopAtTheEndsOfTheirRangeAndThePointStopsWithThem)
 {
     struct counter_case {
+        const char *name;
+        bool vertical;
         int start;
         int key;
         int expected;
     };
-    for (const counter_case c : {counter_case{INT_MAX, UI_KEY_NEXT, INT_MAX}, counter_case{INT_MIN, UI_KEY_PREV, INT_MIN},
-                                 counter_case{-1, UI_KEY_NEXT, 0}, counter_case{0, UI_KEY_FAST_PREV, -1}}) {
-        SCOPED_TRACE(std::to_string(c.start));
+    for (const counter_case c : {
+             counter_case{"X at the top, right", false, 2147483646, UI_KEY_NEXT, 2147483646},
+             counter_case{"X at the top, fast right", false, 2147483646, UI_KEY_FAST_NEXT, 2147483646},
+             counter_case{"X at the bottom, left", false, INT_MIN, UI_KEY_PREV, INT_MIN},
+             counter_case{"Y at the top, up", true, 2147483646, UI_KEY_PREV, 2147483646},
+             counter_case{"Y at the bottom, down", true, INT_MIN, UI_KEY_NEXT, INT_MIN},
+             counter_case{"Y at the bottom, fast down", true, INT_MIN, UI_KEY_FAST_NEXT, INT_MIN},
+             counter_case{"X up to the top", false, 2147483645, UI_KEY_NEXT, 2147483646},
+             counter_case{"X back from the top", false, 2147483646, UI_KEY_PREV, 2147483645},
+             counter_case{"Y back from the bottom", true, INT_MIN, UI_KEY_PREV, INT_MIN + 1},
+             counter_case{"X through zero", false, -1, UI_KEY_NEXT, 0},
+             counter_case{"X a fast step counts one", false, 0, UI_KEY_FAST_PREV, -1},
+         }) {
+        SCOPED_TRACE(c.name);
         SetUp();
-        point().display_x = c.start;
+        (c.vertical ? point().display_y : point().display_x) = c.start;
         open_page();
-        menu_item = &zeroing_x_adjust;
+        const zeroing_axis_snapshot opened = zeroing_axis_snapshot_get();
+        menu_item = c.vertical ? &zeroing_y_adjust : &zeroing_x_adjust;
         press(c.key);
-        EXPECT_EQ(zeroing_axis_snapshot_get().count_x, c.expected);
-        EXPECT_EQ(text(guider_ui.zeroing_axis_x_label), "X : " + std::to_string(c.expected));
+        const zeroing_axis_snapshot after = zeroing_axis_snapshot_get();
+        EXPECT_EQ(c.vertical ? after.count_y : after.count_x, c.expected);
+        const bool counted = c.expected != c.start;
+        EXPECT_EQ(c.vertical ? after.osd_y2 != opened.osd_y2 : after.osd_x2 != opened.osd_x2, counted)
+            << "the point moves exactly when the counter does";
+        EXPECT_EQ(text(c.vertical ? guider_ui.zeroing_axis_y_label : guider_ui.zeroing_axis_x_label),
+                  std::string(c.vertical ? "Y : " : "X : ") + std::to_string(c.expected));
+        TearDown();
+    }
+}
+
+// Every count the counters hold shows whole inside the panel, each digit at once: one too long for
+// the page's own size takes a smaller size of the same face, and a count that fits, or the 0 a
+// reset brings, keeps the page's own look.
+TEST_F(AimPointTest, EveryCountShowsWholeInsideThePanel)
+{
+    const lv_font_t *own_font = screen_row_find("zeroing_axis_x_label")->font;
+    struct shown_case {
+        int count;
+        bool own_size;
+    };
+    for (const shown_case c : {shown_case{-47, true}, shown_case{-1234567, true}, shown_case{-9999999, false},
+                               shown_case{2147483646, false}, shown_case{INT_MIN, false}}) {
+        SCOPED_TRACE(std::to_string(c.count));
+        SetUp();
+        point().display_x = c.count;
+        point().display_y = c.count;
+        open_page();
+        const auto expect_whole_inside_the_panel = [&](bool own_size) {
+            lv_obj_t *panel = guider_ui.zeroing_axis_panel_cont;
+            lv_obj_update_layout(panel);
+            lv_area_t inside{};
+            lv_obj_get_content_coords(panel, &inside);
+            for (lv_obj_t *label : {guider_ui.zeroing_axis_x_label, guider_ui.zeroing_axis_y_label}) {
+                lv_area_t room{};
+                lv_obj_get_content_coords(label, &room);
+                const lv_font_t *font = lv_obj_get_style_text_font(label, LV_PART_MAIN);
+                lv_point_t size{};
+                lv_txt_get_size(&size, lv_label_get_text(label), font,
+                                lv_obj_get_style_text_letter_space(label, LV_PART_MAIN),
+                                lv_obj_get_style_text_line_space(label, LV_PART_MAIN), lv_area_get_width(&room),
+                                LV_TEXT_FLAG_NONE);
+                SCOPED_TRACE(text(label));
+                EXPECT_GE(room.x1, inside.x1);
+                EXPECT_LE(room.x1 + size.x - 1, inside.x2) << "every digit inside the panel";
+                EXPECT_LE(room.y1 + size.y - 1, room.y2) << "on one line inside its row";
+                EXPECT_EQ(font == own_font, own_size);
+                if (own_size) {
+                    EXPECT_EQ(lv_obj_get_style_pad_top(label, LV_PART_MAIN), 0);
+                }
+            }
+        };
+        EXPECT_EQ(text(guider_ui.zeroing_axis_x_label), "X : " + std::to_string(c.count));
+        EXPECT_EQ(text(guider_ui.zeroing_axis_y_label), "Y : " + std::to_string(c.count));
+        expect_whole_inside_the_panel(c.own_size);
+
+        press(UI_KEY_PREV);  // the reset row
+        press(UI_KEY_ENTER);
+        EXPECT_EQ(text(guider_ui.zeroing_axis_x_label), "X : 0");
+        expect_whole_inside_the_panel(true);
         TearDown();
     }
 }
@@ -413,7 +488,7 @@ TEST_F(AimPointTest, TheHomeKeyLeavesThePageAndTheMenuAndSavesThePosition)
 // one half pixel at 8x and eight at 1x, so presses at 8x count past the overlay's edge at 1x (168
 // across, 135 up and down), and presses at mixed zooms count where the point has not moved. Such
 // counts come back unchanged after a restart, with no repair said, in a file settings-check finds
-// sound.
+// sound; so do counts at the ends of the counters' range, where a press moves nothing.
 TEST_F(AimPointTest, ClickCountsMadeAtAnyZoomComeBackAfterARestart)
 {
     struct presses {
@@ -434,12 +509,15 @@ TEST_F(AimPointTest, ClickCountsMadeAtAnyZoomComeBackAfterARestart)
     }
     const struct {
         const char *name;
+        int start_x, start_y;  // the counts stored before the first visit
         std::vector<visit> visits;
         int osd_x2, osd_y2, count_x, count_y;
     } cases[] = {
-        {"200 right and 150 down at 8x", {{80, {{false, UI_KEY_NEXT, 200}, {true, UI_KEY_NEXT, 150}}}},
+        {"200 right and 150 down at 8x", 0, 0, {{80, {{false, UI_KEY_NEXT, 200}, {true, UI_KEY_NEXT, 150}}}},
          1544, 1228, 200, -150},
-        {"mixed zooms", mixed, 1344, 1078, -182, 182},
+        {"mixed zooms", 0, 0, mixed, 1344, 1078, -182, 182},
+        {"right and down at the ends of the counters' range", 2147483646, INT_MIN,
+         {{10, {{false, UI_KEY_NEXT, 1}, {true, UI_KEY_NEXT, 1}}}}, 1344, 1078, 2147483646, INT_MIN},
     };
 
     const scratch_settings_file scratch;
@@ -450,6 +528,8 @@ TEST_F(AimPointTest, ClickCountsMadeAtAnyZoomComeBackAfterARestart)
         SetUp();
         std::filesystem::remove(file);
         standin_conf_set_path(file);
+        point().display_x = c.start_x;
+        point().display_y = c.start_y;
         for (const visit &v : c.visits) {
             open_page(v.zoom);
             for (const presses &p : v.steps) {
