@@ -251,8 +251,8 @@ TEST_F(upgrade_worker_test, SilentUserInterfaceTimesOutAfterFiveSecondsAndTheReq
     EXPECT_TRUE(doubles.recording.load());
 }
 
-// The ways the update script fails after publication: it exits non-zero, dies by a signal, or is
-// not there to start.
+// The ways the update script fails after publication: it exits non-zero, dies by a signal, is not
+// there to start, or the shell that would start it cannot be started.
 struct failing_script {
     const char *name;
     const char *ending;           // nullptr: no script
