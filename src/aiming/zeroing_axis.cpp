@@ -22,7 +22,6 @@
 #include "screen/fonts/ui_fonts.h"
 #include "screen/gui_guider.h"
 
-#include <climits>
 #include <cstdio>
 
 // ---- constants ----
@@ -137,12 +136,17 @@ void write_point_keys(const zeroing_mcurve_point &point)
     write_point_key("display_y", point.display_y);
 }
 
-// The counter's top stays one below the largest int: the settings store reads that value as a
-// missing key, and a count saved as it would be lost at the next start.
-constexpr int COUNT_MAX = INT_MAX - 1;
-constexpr int COUNT_MIN = INT_MIN;
-
-bool counter_can_step(int count, int direction) { return direction == 1 ? count < COUNT_MAX : count > COUNT_MIN; }
+// Moves one axis's working position to `after` and counts the press, or leaves both as they are:
+// the counter stops at the ends of the range the store keeps a count in (a count written as the
+// store's missing mark would be lost at the next start), and a press it cannot count does not move
+// the point either, so the two stay in step.
+void step_axis(int &position, int &count, int after, int direction)
+{
+    const bool countable = direction == 1 ? count < SETTINGS_CLICKS_MAX : count > SETTINGS_CLICKS_MIN;
+    if (after == position || !countable) return;
+    position = after;
+    count += direction == 1 ? 1 : -1;
+}
 
 int step_half_pixels(int n)
 {
@@ -414,13 +418,8 @@ bool zeroing_axis_menu_is_visible() { return zeroing_axis_page_active(); }
 void zeroing_adjust_x(int direction, int n)
 {
     const int step = step_half_pixels(n);
-    const int before = state.zeroing_axis_osd_x2;
-    const int after = clamp_int(before + (direction == 1 ? step : -step), x2_min(), x2_max());
-    // A press the counter cannot take does not move the point either: the two stay in step.
-    if (after != before && counter_can_step(state.zeroing_axis_display_count_x, direction)) {
-        state.zeroing_axis_osd_x2 = after;
-        state.zeroing_axis_display_count_x += direction == 1 ? 1 : -1;
-    }
+    const int after = clamp_int(state.zeroing_axis_osd_x2 + (direction == 1 ? step : -step), x2_min(), x2_max());
+    step_axis(state.zeroing_axis_osd_x2, state.zeroing_axis_display_count_x, after, direction);
     zeroing_axis_apply_osd_position();
     zeroing_axis_display_update();
 }
@@ -428,13 +427,8 @@ void zeroing_adjust_x(int direction, int n)
 void zeroing_adjust_y(int direction, int n)
 {
     const int step = step_half_pixels(n);
-    const int before = state.zeroing_axis_osd_y2;
-    const int after = clamp_int(before + (direction == 1 ? -step : step), y2_min(), y2_max());
-    // A press the counter cannot take does not move the point either: the two stay in step.
-    if (after != before && counter_can_step(state.zeroing_axis_display_count_y, direction)) {
-        state.zeroing_axis_osd_y2 = after;
-        state.zeroing_axis_display_count_y += direction == 1 ? 1 : -1;
-    }
+    const int after = clamp_int(state.zeroing_axis_osd_y2 + (direction == 1 ? -step : step), y2_min(), y2_max());
+    step_axis(state.zeroing_axis_osd_y2, state.zeroing_axis_display_count_y, after, direction);
     zeroing_axis_apply_osd_position();
     zeroing_axis_display_update();
 }

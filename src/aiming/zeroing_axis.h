@@ -35,8 +35,8 @@ bool zeroing_axis_menu_is_visible();
 
 /** One step of the X position: `direction` 1 right, 0 left; `n` 1 for a key, 10 for a fast key.
  *  The step shrinks with the zoom (8 half pixels at 1x, 1 at 8x, times n); the X counter moves by
- *  exactly one when the position moved. The counter runs from INT_MIN to INT_MAX - 1 (the settings
- *  store's missing mark is INT_MAX); a press it cannot count moves nothing. */
+ *  exactly one when the position moved. The counter stops at SETTINGS_CLICKS_MIN and
+ *  SETTINGS_CLICKS_MAX (settings_store.h); a press it cannot count moves nothing. */
 void zeroing_adjust_x(int direction, int n);
 /** One step of the Y position: `direction` 1 up, 0 down; otherwise as zeroing_adjust_x(). */
 void zeroing_adjust_y(int direction, int n);

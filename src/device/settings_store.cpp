@@ -192,12 +192,7 @@ constexpr int OSD_Y2_MAX = 2158;
 constexpr int OSD_X2_CENTRE = 1344;  // the doubled overlay position of the default point
 constexpr int OSD_Y2_CENTRE = 1078;
 constexpr int HALF_PIXELS_PER_CLICK = 8;  // a press at 1x: the default counts follow the position
-// A counter moves by one for every press that moves the point, whatever the zoom, while the point
-// moves 8 half pixels at 1x and 1 at 8x, and the zoom may change between presses: a count is not
-// bounded by the position. The counter stops one below the missing mark, and any value from there
-// down may be one the sight wrote.
-constexpr int CLICKS_MIN = INT_MIN;
-constexpr int CLICKS_MAX = MISSING - 1;
+static_assert(SETTINGS_CLICKS_MAX < MISSING, "a click count the sight writes must not read as missing");
 
 // ---- state ----
 
@@ -313,9 +308,11 @@ void load_zeroing_profile(int index)
 
         // Click counts are signed: a point left of or below the centre counts negative.
         point.display_x = read_signed(key_of(key, "profile%d.mcurve%d.display_x", index, j),
-                                      div_round(point.osd_x2 - OSD_X2_CENTRE, HALF_PIXELS_PER_CLICK), CLICKS_MIN, CLICKS_MAX);
+                                      div_round(point.osd_x2 - OSD_X2_CENTRE, HALF_PIXELS_PER_CLICK), SETTINGS_CLICKS_MIN,
+                                      SETTINGS_CLICKS_MAX);
         point.display_y = read_signed(key_of(key, "profile%d.mcurve%d.display_y", index, j),
-                                      div_round(OSD_Y2_CENTRE - point.osd_y2, HALF_PIXELS_PER_CLICK), CLICKS_MIN, CLICKS_MAX);
+                                      div_round(OSD_Y2_CENTRE - point.osd_y2, HALF_PIXELS_PER_CLICK), SETTINGS_CLICKS_MIN,
+                                      SETTINGS_CLICKS_MAX);
     }
 }
 

@@ -2,6 +2,15 @@
 // and the single-key reads and writes every other subsystem uses.
 #pragma once
 
+#include <climits>
+
+/** The range of a zeroing point's click counts ("profile%d.mcurve%d.display_x" and "display_y"):
+ *  every int but INT_MAX, which a load takes for a missing key. A counter moves by one for every
+ *  press that moves the point, whatever the zoom, so a count is not bounded by the position; the
+ *  aim-point page's counters stop at these ends, so a count it writes always loads as written. */
+inline constexpr int SETTINGS_CLICKS_MIN = INT_MIN;
+inline constexpr int SETTINGS_CLICKS_MAX = INT_MAX - 1;
+
 /** Opens the store (`app_conf_init`); 0, or -1 with "app_conf_file_init fail". */
 int app_conf_file_init();
 

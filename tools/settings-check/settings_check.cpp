@@ -5,7 +5,6 @@
 #include "device/settings_store.h"
 #include "standin/standin_control.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,11 +71,10 @@ constexpr Range POINT_RANGES[] = {
     {"y", 64, 448},
     {"osd_x2", 0, 2686},
     {"osd_y2", 0, 2158},
-    // Click counts: one for every press that moves the point, whatever the zoom (8 half pixels at
-    // 1x, 1 at 8x), so they are not bounded by the position: every value but the store's missing
-    // mark (2147483647), which a load takes for no value.
-    {"display_x", INT_MIN, INT_MAX - 1},
-    {"display_y", INT_MIN, INT_MAX - 1},
+    // Click counts: one for every press that moves the point, whatever the zoom, so not bounded by
+    // the position; the counters stop one below the store's missing mark.
+    {"display_x", SETTINGS_CLICKS_MIN, SETTINGS_CLICKS_MAX},
+    {"display_y", SETTINGS_CLICKS_MIN, SETTINGS_CLICKS_MAX},
 };
 
 constexpr Range BALLISTIC_RANGES[] = {
